@@ -1,0 +1,24 @@
+// "{0}"-style texts of the game, formatted with fmt. A text that does not fit its arguments is
+// logged and returned unformatted rather than throwing into the game.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+void LogFormatError(std::string_view pattern, const char* what);
+
+template <typename... Args>
+std::string Format(std::string_view pattern, Args&&... args) {
+    try {
+        return fmt::vformat(pattern, fmt::make_format_args(args...));
+    } catch (const fmt::format_error& e) {
+        LogFormatError(pattern, e.what());
+        return std::string(pattern);
+    }
+}
+
+}  // namespace engine
