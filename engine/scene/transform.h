@@ -1,0 +1,121 @@
+// Transform: the place of a game object in the hierarchy and in space. Local position, rotation
+// and scale are stored; world values are computed on demand and cached until something above
+// changes. Euler angles are degrees, Z then X then Y, read back in [0, 360).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    ~Transform() override = default;
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    /// Re-parent; with worldPositionStays the world placement is kept, else the local values are.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform* root();
+    bool IsChildOf(const Transform* ancestor) const;
+    /// A descendant by slash-separated names of direct children ("a/b/c"); null if absent.
+    Transform* Find(std::string_view path) const;
+    /// Path from the root ("Launch/Pool/Bullet3(Clone)") for logs.
+    std::string Path() const;
+
+    // Local placement
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+    // World placement
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(math::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    Vector3 lossyScale() const;
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& delta, Space space = Space::Self);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = {0, 1, 0});
+    void LookAt(const Transform& target, const Vector3& worldUp = {0, 1, 0}) { LookAt(target.position(), worldUp); }
+
+    /// Bumped whenever this transform's world placement changes (its own or an ancestor's).
+    /// Systems that mirror transforms (physics, rendering) compare it with the value they saw.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+
+    /// RectTransform answers true; UI code downcasts on it.
+    virtual bool isRect() const { return false; }
+
+protected:
+    void MarkDirty();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void DetachFromParent();
+
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1};
+    mutable Matrix4x4 world_{1};
+    mutable bool worldDirty_ = true;
+    std::uint64_t changeStamp_ = 0;
+};
+
+/// A transform laid out as a rectangle inside its parent rectangle (the UI). Layout is computed
+/// by the UI toolkit; the scene only stores the values.
+class RectTransform : public Transform {
+public:
+    bool isRect() const override { return true; }
+
+    Vector2 anchorMin{0.5f, 0.5f};   ///< fraction of the parent rectangle
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};       ///< fraction of this rectangle
+    Vector2 anchoredPosition{0, 0};  ///< pivot offset from the anchor reference point, canvas units
+    Vector2 sizeDelta{100, 100};     ///< size minus the anchors' span, canvas units
+
+    void SetAnchoredPosition(const Vector2& p) { anchoredPosition = p; MarkDirty(); }
+    void SetSizeDelta(const Vector2& s) { sizeDelta = s; MarkDirty(); }
+    void SetAnchors(const Vector2& min, const Vector2& max) { anchorMin = min; anchorMax = max; MarkDirty(); }
+    void SetPivot(const Vector2& p) { pivot = p; MarkDirty(); }
+};
+
+}  // namespace engine
