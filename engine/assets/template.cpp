@@ -1,0 +1,260 @@
+#include "engine/assets/template.h"
+
+#include <map>
+
+#include "engine/base/log.h"
+#include "engine/scene/layers.h"
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+
+std::map<std::string, ComponentRegistry::Entry, std::less<>>& Registry() {
+    static std::map<std::string, ComponentRegistry::Entry, std::less<>> registry;
+    return registry;
+}
+
+// Line and column (1-based) of a byte offset, for parse errors.
+std::pair<int, int> LineColumn(const std::string& text, std::size_t byte) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+void ApplyTransform(GameObject& go, const json& node) {
+    Transform* t = go.transform();
+    if (const auto it = node.find("transform"); it != node.end() && it->is_object()) {
+        t->SetLocalPosition(json_read::Vec3(*it, "position", Vector3(0)));
+        t->SetLocalEulerAngles(json_read::Vec3(*it, "rotation", Vector3(0)));
+        if (const auto s = it->find("scale"); s != it->end() && s->is_number()) {
+            t->SetLocalScale(Vector3(s->get<float>()));
+        } else {
+            t->SetLocalScale(json_read::Vec3(*it, "scale", Vector3(1)));
+        }
+    }
+    if (const auto it = node.find("rect"); it != node.end() && it->is_object()) {
+        RectTransform* r = go.rectTransform();
+        r->anchorMin = json_read::Vec2(*it, "anchorMin", r->anchorMin);
+        r->anchorMax = json_read::Vec2(*it, "anchorMax", r->anchorMax);
+        r->pivot = json_read::Vec2(*it, "pivot", r->pivot);
+        r->anchoredPosition = json_read::Vec2(*it, "anchoredPosition", r->anchoredPosition);
+        r->sizeDelta = json_read::Vec2(*it, "sizeDelta", r->sizeDelta);
+        r->SetLocalEulerAngles(json_read::Vec3(*it, "rotation", Vector3(0)));
+        if (const auto s = it->find("scale"); s != it->end() && s->is_number()) {
+            r->SetLocalScale(Vector3(s->get<float>()));
+        } else {
+            r->SetLocalScale(json_read::Vec3(*it, "scale", Vector3(1)));
+        }
+    }
+}
+
+struct Builder {
+    const json& prototypes;
+    TemplateContext& ctx;
+
+    // The node with its prototype's fields underneath (the node's own fields win).
+    json Expand(const json& node) const {
+        const auto proto = node.find("prototype");
+        if (proto == node.end() || !proto->is_string()) return node;
+        const auto base = prototypes.find(proto->get<std::string>());
+        if (base == prototypes.end()) {
+            Log::Error("template {}: prototype '{}' not defined; node used as written", ctx.templatePath(),
+                       proto->get<std::string>());
+            return node;
+        }
+        json merged = *base;
+        for (const auto& [k, v] : node.items())
+            if (k != "prototype") merged[k] = v;
+        return merged;
+    }
+
+    GameObject* Build(const json& rawNode, Transform* parent, bool isRoot) {
+        const json node = Expand(rawNode);
+        const bool rect = node.contains("rect");
+        GameObject* go = GameObject::Create(json_read::String(node, "name", "GameObject"), parent, rect);
+        if (isRoot) {
+            go->SetActive(false);
+            ctx.SetRoot(go);
+        }
+        go->SetTag(json_read::String(node, "tag", "Untagged"));
+        if (const auto layer = node.find("layer"); layer != node.end()) {
+            if (layer->is_number_integer()) {
+                go->SetLayer(layer->get<int>());
+            } else if (layer->is_string()) {
+                const int number = LayerMask::NameToLayer(layer->get<std::string>());
+                if (number < 0) {
+                    ctx.Warn(*go, "unknown layer '" + layer->get<std::string>() + "'; Default used");
+                } else {
+                    go->SetLayer(number);
+                }
+            }
+        }
+        ApplyTransform(*go, node);
+        if (!isRoot && !json_read::Bool(node, "active", true)) go->SetActive(false);
+        if (const auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
+            for (const json& c : *comps) AddComponent(*go, c);
+        }
+        if (const auto children = node.find("children"); children != node.end() && children->is_array()) {
+            for (const json& child : *children)
+                if (child.is_object()) Build(child, go->transform(), false);
+        }
+        return go;
+    }
+
+    void AddComponent(GameObject& go, const json& c) const {
+        const std::string type = json_read::String(c, "type");
+        const ComponentRegistry::Entry* entry = ComponentRegistry::Find(type);
+        if (!entry) {
+            ctx.Warn(go, "unknown component type '" + type + "'; skipped");
+            return;
+        }
+        Component* component = entry->add(go);
+        if (entry->read) {
+            try {
+                entry->read(*component, c, ctx);
+            } catch (const std::exception& e) {
+                ctx.Warn(go, "bad settings for " + type + " (" + e.what() + "); defaults kept");
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Template> Template::Parse(const std::string& text, std::string path, const std::string& fileForLog) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        const auto [line, column] = LineColumn(text, e.byte == 0 ? 0 : e.byte - 1);
+        Log::Error("template {} is malformed at line {}, column {} (byte {}): {}; not loaded", fileForLog, line, column,
+                   e.byte, e.what());
+        return nullptr;
+    }
+    if (!root.is_object()) {
+        Log::Error("template {} is not a JSON object; not loaded", fileForLog);
+        return nullptr;
+    }
+    return FromJson(std::move(root), std::move(path));
+}
+
+std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string path) {
+    auto t = std::make_shared<Template>();
+    t->root_ = std::move(root);
+    t->path_ = std::move(path);
+    return t;
+}
+
+std::string Template::name() const { return json_read::String(root_, "name", "GameObject"); }
+
+GameObject* TemplateContext::Find(std::string_view pathFromRoot) const {
+    Transform* t = root_->transform()->Find(pathFromRoot);
+    return t ? t->gameObject() : nullptr;
+}
+
+void TemplateContext::ResolveLater(std::string pathFromRoot, std::function<void(GameObject*)> assign) {
+    deferred_.emplace_back(std::move(pathFromRoot), std::move(assign));
+}
+
+void TemplateContext::Warn(const GameObject& at, std::string_view message) const {
+    Log::Error("template {}, object '{}': {}", path_, at.transform()->Path(), message);
+}
+
+void TemplateContext::RunDeferred() {
+    for (auto& [path, assign] : deferred_) {
+        GameObject* target = Find(path);
+        if (!target) Log::Error("template {}: reference '{}' names no object; left empty", path_, path);
+        assign(target);
+    }
+    deferred_.clear();
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
+    const auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : &it->second;
+}
+
+void ComponentRegistry::Add(Entry entry) {
+    std::string key = entry.name;
+    Registry()[key] = std::move(entry);
+}
+
+GameObject* Instantiate(const Template* source, Transform* parent, bool worldPositionStays) {
+    if (!source) return nullptr;
+    const json& root = source->root();
+    static const json kNoPrototypes = json::object();
+    const auto protos = root.find("prototypes");
+    TemplateContext ctx(nullptr, source->path());
+    Builder builder{protos != root.end() && protos->is_object() ? *protos : kNoPrototypes, ctx};
+    // Built inactive, so that Awake and OnEnable run on a complete tree with references set.
+    GameObject* go = builder.Build(root, worldPositionStays ? nullptr : parent, true);
+    ctx.RunDeferred();
+    if (worldPositionStays && parent) go->transform()->SetParent(parent, true);
+    if (json_read::Bool(root, "active", true)) go->SetActive(true);
+    return go;
+}
+
+namespace json_read {
+
+float Float(const json& j, const char* key, float fallback) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+int Int(const json& j, const char* key, int fallback) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<int>() : fallback;
+}
+bool Bool(const json& j, const char* key, bool fallback) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (it->is_boolean()) return it->get<bool>();
+    if (it->is_number()) return it->get<double>() != 0;
+    return fallback;
+}
+std::string String(const json& j, const char* key, const std::string& fallback) {
+    const auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+Vector2 Vec2(const json& j, const char* key, Vector2 fallback) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() < 2) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+Color ColorValue(const json& j, const char* key, Color fallback) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (it->is_array() && it->size() >= 3) {
+        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
+    }
+    if (it->is_string()) {
+        std::string hex = it->get<std::string>();
+        if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
+        if (hex.size() != 6 && hex.size() != 8) return fallback;
+        if (hex.size() == 6) hex += "FF";
+        try {
+            const unsigned long v = std::stoul(hex, nullptr, 16);
+            return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
+                    (v & 0xFF) / 255.0f};
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    }
+    return fallback;
+}
+
+}  // namespace json_read
+}  // namespace engine

@@ -1,0 +1,115 @@
+// Object templates: JSON object trees (name, active, layer, tag, transform or rect, components
+// with their settings, children) that Instantiate turns into scene objects. Component types
+// register a factory and a settings reader in ComponentRegistry. References inside a template
+// are paths from the template root, resolved once the whole tree exists.
+//
+// A node:
+//   { "name": "Weapon1005", "active": true, "tag": "Ball", "layer": "Skin",
+//     "transform": { "position": [0,0,0], "rotation": [0,0,0], "scale": [1,1,1] },
+//     "rect": { "anchorMin": [0.5,0.5], "anchorMax": [0.5,0.5], "pivot": [0.5,0.5],
+//               "anchoredPosition": [0,0], "sizeDelta": [100,100] },   (instead of transform)
+//     "components": [ { "type": "SphereCollider", "radius": 0.04, "isTrigger": true } ],
+//     "children": [ ... ],
+//     "prototype": "ball" }   (start from the root's "prototypes": { "ball": {node} }, then override)
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/game_object.h"
+
+namespace engine {
+
+class Template {
+public:
+    /// Parse template text; null and one error line (file, line, column, reason) when malformed.
+    static std::shared_ptr<Template> Parse(const std::string& text, std::string path, const std::string& fileForLog);
+    /// A template from a JSON tree already in memory (tools, tests).
+    static std::shared_ptr<Template> FromJson(nlohmann::json root, std::string path);
+
+    const std::string& path() const { return path_; }
+    /// The root node's name ("Weapon1005").
+    std::string name() const;
+    const nlohmann::json& root() const { return root_; }
+
+private:
+    std::string path_;
+    nlohmann::json root_;
+};
+
+/// What a settings reader may use while a template is being instantiated.
+class TemplateContext {
+public:
+    TemplateContext(GameObject* root, std::string templatePath) : root_(root), path_(std::move(templatePath)) {}
+
+    const std::string& templatePath() const { return path_; }
+    GameObject* root() const { return root_; }
+    /// The object at a path from the template root ("" is the root itself); null if absent.
+    GameObject* Find(std::string_view pathFromRoot) const;
+    /// Resolve a reference once the whole tree is built. The callback gets null (after one
+    /// error line naming the template and path) when nothing is at that path.
+    void ResolveLater(std::string pathFromRoot, std::function<void(GameObject*)> assign);
+    /// Log a settings problem, naming the template, the object and what is done instead.
+    void Warn(const GameObject& at, std::string_view message) const;
+
+    void SetRoot(GameObject* root) { root_ = root; }
+    void RunDeferred();
+
+private:
+    GameObject* root_;
+    std::string path_;
+    std::vector<std::pair<std::string, std::function<void(GameObject*)>>> deferred_;
+};
+
+class ComponentRegistry {
+public:
+    using Reader = std::function<void(Component&, const nlohmann::json&, TemplateContext&)>;
+    using Factory = std::function<Component*(GameObject&)>;
+
+    struct Entry {
+        std::string name;
+        Factory add;
+        Reader read;
+    };
+
+    /// Register T under name with a settings reader (may be empty: no settings).
+    template <typename T>
+    static void Register(std::string name, std::function<void(T&, const nlohmann::json&, TemplateContext&)> read = {}) {
+        Entry e;
+        e.name = name;
+        e.add = [](GameObject& go) -> Component* { return &go.AddComponent<T>(); };
+        if (read) e.read = [read](Component& c, const nlohmann::json& j, TemplateContext& ctx) { read(static_cast<T&>(c), j, ctx); };
+        Add(std::move(e));
+    }
+    static const Entry* Find(std::string_view name);
+
+private:
+    static void Add(Entry entry);
+};
+
+/// Make scene objects from a template under parent. The template root's transform is local to
+/// the parent, or world placement when worldPositionStays. Awake runs during the call for
+/// objects that are active. Returns null only for a null template.
+GameObject* Instantiate(const Template* source, Transform* parent = nullptr, bool worldPositionStays = false);
+inline GameObject* Instantiate(const std::shared_ptr<Template>& source, Transform* parent = nullptr,
+                               bool worldPositionStays = false) {
+    return Instantiate(source.get(), parent, worldPositionStays);
+}
+
+// Reading settings: small helpers that accept what templates write and fall back to a default.
+namespace json_read {
+float Float(const nlohmann::json& j, const char* key, float fallback);
+int Int(const nlohmann::json& j, const char* key, int fallback);
+bool Bool(const nlohmann::json& j, const char* key, bool fallback);
+std::string String(const nlohmann::json& j, const char* key, const std::string& fallback = {});
+Vector2 Vec2(const nlohmann::json& j, const char* key, Vector2 fallback);
+Vector3 Vec3(const nlohmann::json& j, const char* key, Vector3 fallback);
+/// "#RRGGBBAA", "#RRGGBB" or [r, g, b, a] in 0..1.
+Color ColorValue(const nlohmann::json& j, const char* key, Color fallback);
+}  // namespace json_read
+
+}  // namespace engine
