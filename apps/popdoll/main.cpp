@@ -10,6 +10,7 @@
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/scene/scene.h"
+#include "engine/store/store.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (!options.log.empty() && !engine::Log::OpenFile(options.log))
         engine::Log::Error("log file {} can't be opened; logging to stderr only", options.log);
     engine::Resources::SetRoot(options.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(options.assets));
+    engine::Store::Open(options.store);
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
 
     if (!options.headless) {
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
         if (!options.frames && engine::Time::frameCount() >= 60ull * 60 * 60) break;  // an hour of headless frames
     }
     scene.SendApplicationQuit();
+    engine::Store::Close();
     if (!options.report.empty() && !report.Write(options.report)) return 1;
     return 0;
 }

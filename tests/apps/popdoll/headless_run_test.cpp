@@ -1,0 +1,74 @@
+// The game executable as a user runs it: headless frames, the report, and bad options.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/popdoll/options.h"
+
+namespace {
+
+std::string Temp(const std::string& name) { return testing::TempDir() + "popdoll_app_" + name; }
+
+int RunGame(const std::string& args, const std::string& errFile = "/dev/null") {
+    const std::string cmd = std::string(POPDOLL_EXE) + " " + args + " 2>" + errFile + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(HeadlessRun, RunsExactFramesAndWritesReport) {
+    const std::string report = Temp("report.json");
+    std::remove(report.c_str());
+    ASSERT_EQ(RunGame("--headless --frames 60 --seed 3 --store " + Temp("store.sqlite3") + " --report " + report), 0);
+    const auto r = nlohmann::json::parse(ReadAll(report));
+    EXPECT_EQ(r["frameCount"], 60);
+    EXPECT_NEAR(r["time"].get<double>(), 1.0, 1e-4);
+    EXPECT_TRUE(r["frameMs"].contains("median"));
+}
+
+struct BadOption {
+    const char* args;
+    const char* named;  ///< the option the one error line must name
+};
+
+class BadOptions : public testing::TestWithParam<BadOption> {};
+
+TEST_P(BadOptions, ExitWithCodeTwoAndOneLineNamingTheOption) {
+    const std::string err = Temp("err.txt");
+    EXPECT_EQ(RunGame(std::string("--headless ") + GetParam().args, err), 2);
+    const std::string text = ReadAll(err);
+    EXPECT_NE(text.find(GetParam().named), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
+                         testing::Values(BadOption{"--frames abc", "--frames"}, BadOption{"--frames 0", "--frames"},
+                                         BadOption{"--size 540", "--size"}, BadOption{"--size 0x960", "--size"},
+                                         BadOption{"--seed -4", "--seed"}, BadOption{"--screenshot 29", "--screenshot"},
+                                         BadOption{"--ads sometimes", "--ads"}, BadOption{"--set KEY", "--set"},
+                                         BadOption{"--no-such-option", "--no-such-option"}));
+
+TEST(Options, ParsesRepeatableAndTypedValues) {
+    const char* argv[] = {"popdoll", "--headless", "--size", "720x1280", "--screenshot", "29:a.png",
+                          "--screenshot", "59:b.png", "--seed", "7", "--set", "USE_WEAPON=1003"};
+    const auto r = popdoll::ParseOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv));
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->width, 720);
+    EXPECT_EQ(r.options->height, 1280);
+    ASSERT_EQ(r.options->screenshots.size(), 2u);
+    EXPECT_EQ(r.options->screenshots[1].frame, 59u);
+    EXPECT_EQ(r.options->screenshots[1].file, "b.png");
+    EXPECT_EQ(r.options->seed, 7u);
+    EXPECT_EQ(r.options->sets, std::vector<std::string>{"USE_WEAPON=1003"});
+}
+
+}  // namespace
