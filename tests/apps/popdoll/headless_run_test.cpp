@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +13,10 @@
 
 namespace {
 
-std::string Temp(const std::string& name) { return testing::TempDir() + "popdoll_app_" + name; }
+// Per process: ctest runs the cases of this file side by side.
+std::string Temp(const std::string& name) {
+    return testing::TempDir() + "popdoll_app_" + std::to_string(getpid()) + "_" + name;
+}
 
 int RunGame(const std::string& args, const std::string& errFile = "/dev/null") {
     const std::string cmd = std::string(POPDOLL_EXE) + " " + args + " 2>" + errFile + " >/dev/null";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/assets/resources.h"
@@ -34,7 +36,8 @@ struct AssetsTest : SceneTest {
 
     void SetUp() override {
         SceneTest::SetUp();
-        dir = std::filesystem::path(testing::TempDir()) / "popdoll_assets_test";
+        // Per process: ctest runs the cases side by side.
+        dir = std::filesystem::path(testing::TempDir()) / ("popdoll_assets_test_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Prefab/Env");
         Resources::SetRoot(dir);
@@ -50,6 +53,7 @@ struct AssetsTest : SceneTest {
     }
     void TearDown() override {
         Log::RemoveSink(sink);
+        std::filesystem::remove_all(dir);
         SceneTest::TearDown();
     }
     void Write(const std::string& rel, const std::string& text) const {
