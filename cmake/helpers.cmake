@@ -15,6 +15,7 @@ endfunction()
 
 # popdoll_add_test(NAME SOURCES... LIBS...): a GoogleTest executable registered with CTest.
 # Tests run from the build folder; POPDOLL_BUILD_DIR and POPDOLL_SOURCE_DIR point at the trees.
+# Headless drivers come from the test presets and scripts/test (a CMake list cannot carry both here).
 function(popdoll_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -22,5 +23,5 @@ function(popdoll_add_test name)
   target_compile_definitions(${name} PRIVATE
     POPDOLL_BUILD_DIR="${PROJECT_BINARY_DIR}" POPDOLL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

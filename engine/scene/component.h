@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/object.h"
@@ -13,6 +14,13 @@ class GameObject;
 class Transform;
 class Collider;   // engine/physics
 struct Collision; // engine/physics
+
+/// "engine::SphereCollider" → "SphereCollider": a C++ type's name without its namespaces.
+std::string ShortTypeName(const std::type_info& type);
+template <typename T>
+std::string ShortTypeName() {
+    return ShortTypeName(typeid(T));
+}
 
 class Component : public Object {
 public:
