@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--size 540", "--size"}, BadOption{"--size 0x960", "--size"},
                                          BadOption{"--seed -4", "--seed"}, BadOption{"--screenshot 29", "--screenshot"},
                                          BadOption{"--ads sometimes", "--ads"}, BadOption{"--set KEY", "--set"},
-                                         BadOption{"--no-such-option", "--no-such-option"}));
+                                         BadOption{"--no-such-option", "--no-such-option"}),
+                         [](const testing::TestParamInfo<BadOption>& info) {
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char* c = info.param.args; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 TEST(Options, ParsesRepeatableAndTypedValues) {
     const char* argv[] = {"popdoll", "--headless", "--size", "720x1280", "--screenshot", "29:a.png",

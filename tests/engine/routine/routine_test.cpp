@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"name", [](Host& host, RoutineHandle) { Routines::Stop(host, "wait"); }},
                     StopCase{"all", [](Host& host, RoutineHandle) { Routines::StopAll(host); }},
                     StopCase{"host deactivated", [](Host& host, RoutineHandle) { host.gameObject()->SetActive(false); }},
-                    StopCase{"host destroyed", [](Host& host, RoutineHandle) { Object::Destroy(host.gameObject()); }}));
+                    StopCase{"host destroyed", [](Host& host, RoutineHandle) { Object::Destroy(host.gameObject()); }}),
+    [](const testing::TestParamInfo<StopCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST_F(RoutineTest, InactiveHostRefusesToStart) {
     Host& host = MakeHost();
