@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--seed -4", "--seed"}, BadOption{"--screenshot 29", "--screenshot"},
                                          BadOption{"--ads sometimes", "--ads"}, BadOption{"--set KEY", "--set"},
                                          BadOption{"--no-such-option", "--no-such-option"}),
-                         [](const testing::TestParamInfo<BadOption>& info) {
-                             std::string name = std::to_string(info.index) + "_";
-                             for (const char* c = info.param.args; *c; ++c)
+                         [](const testing::TestParamInfo<BadOption>& param) {
+                             std::string name = std::to_string(param.index) + "_";
+                             for (const char* c = param.param.args; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });

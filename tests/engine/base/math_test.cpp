@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(AwkwardAngles, EulerRoundTrip,
                                          EulerCase{{-90, 0, 0}, {270, 0, 0}},
                                          EulerCase{{90, 20, 10}, {90, 10, 0}},
                                          EulerCase{{-90, 20, 10}, {270, 30, 0}}),
-                         [](const testing::TestParamInfo<EulerCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<EulerCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(Euler, AppliesZThenXThenY) {
     // Z first: roll 90 turns +X to +Y; then yaw 90 about world Y leaves +Y alone.

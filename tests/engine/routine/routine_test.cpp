@@ -114,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"all", [](Host& host, RoutineHandle) { Routines::StopAll(host); }},
                     StopCase{"host deactivated", [](Host& host, RoutineHandle) { host.gameObject()->SetActive(false); }},
                     StopCase{"host destroyed", [](Host& host, RoutineHandle) { Object::Destroy(host.gameObject()); }}),
-    [](const testing::TestParamInfo<StopCase>& info) {
+    [](const testing::TestParamInfo<StopCase>& param) {
         std::string name;
-        for (const char* c = info.param.what; *c; ++c)
+        for (const char* c = param.param.what; *c; ++c)
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
