@@ -1,0 +1,115 @@
+// The message bus: handlers registered per message type run at once, in registration order, on
+// the posting thread. Each post walks a copy of the handler list, so a handler added during a
+// dispatch waits for the next post and one removed during it may still be called by it.
+// A handler may post itself (the inner dispatch finishes first). The bus catches nothing: a
+// handler that throws (a payload element of the wrong type throws std::bad_any_cast) ends the
+// dispatch and the exception goes back to the sender.
+#pragma once
+
+#include <any>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <typeindex>
+#include <vector>
+
+#include "game/core/send_type.h"
+#include "game/core/singleton.h"
+
+/// The loosely typed argument array of a message. Elements are read with MsgArg<T>(args, i).
+using MsgArgs = std::vector<std::any>;
+
+/// Element i of a payload as T; throws std::bad_any_cast (or std::out_of_range) when the
+/// sender put something else there.
+template <typename T>
+const T& MsgArg(const MsgArgs& args, std::size_t i) {
+    return std::any_cast<const T&>(args.at(i));
+}
+
+/// A handler: a callable identified by its target object and the operation bound to it, so
+/// that the same member function of the same object registers once and can be removed.
+class BroadcastCallBack {
+public:
+    using Fn = std::function<void(const MsgArgs&)>;
+
+    /// A member function of target: BroadcastCallBack(this, &LevelMgr::OnAddLevel).
+    template <typename C>
+    BroadcastCallBack(C* target, void (C::*method)(const MsgArgs&))
+        : target_(target), type_(typeid(C)), fn_([target, method](const MsgArgs& a) { (target->*method)(a); }) {
+        static_assert(sizeof(method) <= sizeof(operation_), "member pointer too large");
+        std::memcpy(operation_, &method, sizeof(method));
+    }
+    /// Any callable, identified by (target, key) chosen by the caller.
+    BroadcastCallBack(const void* target, std::uintptr_t key, Fn fn)
+        : target_(target), type_(typeid(void)), fn_(std::move(fn)) {
+        std::memcpy(operation_, &key, sizeof(key));
+    }
+
+    void operator()(const MsgArgs& args) const { fn_(args); }
+    bool operator==(const BroadcastCallBack& o) const {
+        return target_ == o.target_ && type_ == o.type_ && std::memcmp(operation_, o.operation_, sizeof(operation_)) == 0;
+    }
+
+private:
+    const void* target_;
+    std::type_index type_;
+    unsigned char operation_[2 * sizeof(void*)] = {};
+    Fn fn_;
+};
+
+template <typename T, typename K>
+class BaseSend : public Singleton<K> {
+public:
+    void BaseRegisterMsg(T type, BroadcastCallBack callback) {
+        auto& list = broadcastTable[type];
+        for (const auto& existing : list)
+            if (existing == callback) return;
+        list.push_back(std::move(callback));
+    }
+    void BaseUnregisterMsg(T type, const BroadcastCallBack& callback) {
+        const auto it = broadcastTable.find(type);
+        if (it == broadcastTable.end()) return;
+        auto& list = it->second;
+        for (auto e = list.begin(); e != list.end(); ++e)
+            if (*e == callback) {
+                list.erase(e);
+                return;
+            }
+    }
+    void BaseSendMsg(T type, const MsgArgs& args) {
+        const auto it = broadcastTable.find(type);
+        if (it == broadcastTable.end()) return;
+        const std::vector<BroadcastCallBack> copy = it->second;
+        for (const auto& handler : copy) handler(args);
+    }
+    /// Handlers registered for type (tests).
+    std::size_t HandlerCount(T type) const {
+        const auto it = broadcastTable.find(type);
+        return it == broadcastTable.end() ? 0 : it->second.size();
+    }
+
+protected:
+    std::map<T, std::vector<BroadcastCallBack>> broadcastTable;
+};
+
+class Send : public BaseSend<SendType, Send> {
+public:
+    static void RegisterMsg(SendType type, BroadcastCallBack callback) {
+        Instance().BaseRegisterMsg(type, std::move(callback));
+    }
+    static void UnregisterMsg(SendType type, const BroadcastCallBack& callback) {
+        Instance().BaseUnregisterMsg(type, callback);
+    }
+    static void SendMsg(SendType type, const MsgArgs& args) { Instance().BaseSendMsg(type, args); }
+    /// A message without payload (one shared empty array).
+    static void SendMsg(SendType type) { Instance().BaseSendMsg(type, Empty()); }
+
+    /// Forget every handler (tests start from a clean bus).
+    void ClearForTests() { broadcastTable.clear(); }
+
+private:
+    static const MsgArgs& Empty() {
+        static const MsgArgs empty;
+        return empty;
+    }
+};
