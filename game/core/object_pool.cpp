@@ -1,0 +1,55 @@
+#include "game/core/object_pool.h"
+
+void ObjectPool::Init() {
+    engine::GameObject* pool = engine::GameObject::Create("Pool");
+    poolTrans = pool->transform();
+}
+
+engine::GameObject* ObjectPool::GetGO(const std::string& path, const std::string& name, engine::Transform* parentTrans,
+                                      bool isReset) {
+    const std::string key = name + "(Clone)";
+    engine::GameObject* go = nullptr;
+    auto& idle = poolDic[key];
+    // An idle object destroyed by someone else is skipped rather than handed out.
+    while (!idle.empty() && !go) {
+        go = idle.front().Get();
+        idle.pop_front();
+    }
+    if (go) {
+        go->transform()->SetParent(parentTrans, true);
+    } else {
+        auto& tmpl = GODic[name];
+        if (!tmpl) tmpl = LocalAssetMgr::Instance().Load_Prefab(path + "/" + name, true);
+        if (!tmpl) {
+            GODic.erase(name);
+            return nullptr;
+        }
+        go = engine::Instantiate(tmpl, parentTrans, false);
+    }
+    go->SetName(key);
+    if (isReset) {
+        go->transform()->SetLocalPosition(engine::Vector3(0));
+        go->transform()->SetLocalEulerAngles(engine::Vector3(0));
+    }
+    go->SetActive(true);
+    return go;
+}
+
+engine::GameObject* ObjectPool::Recycle(engine::GameObject* o, bool isResetParent) {
+    if (!o) return nullptr;
+    poolDic[o->name()].emplace_back(o);
+    if (isResetParent) o->transform()->SetParent(PoolTrans(), true);
+    o->SetActive(false);
+    return o;
+}
+
+void ObjectPool::Clear() {
+    poolDic.clear();
+    GODic.clear();
+    objDic.clear();
+}
+
+std::size_t ObjectPool::IdleCount(const std::string& key) const {
+    const auto it = poolDic.find(key);
+    return it == poolDic.end() ? 0 : it->second.size();
+}

@@ -1,0 +1,64 @@
+// Scene objects made from templates, kept for reuse: a caller asks by folder and template name
+// and hands the object back when done. Pool key: template name + "(Clone)"; every object handed
+// out is named by its key, and an object handed back is filed under its current name.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/assets/template.h"
+#include "engine/base/format.h"
+#include "game/core/local_asset_mgr.h"
+#include "game/core/singleton.h"
+
+class ObjectPool : public Singleton<ObjectPool> {
+public:
+    /// Creates the empty scene object "Pool" that parks recycled objects.
+    void Init();
+
+    template <typename N>
+    engine::GameObject* Get(const std::string& path, const N& name, bool isReset) {
+        return GetGO(path, engine::Format("{}", name), PoolTrans(), isReset);
+    }
+    template <typename N>
+    engine::GameObject* Get(const std::string& path, const N& name, engine::Transform* parentTrans, bool isReset) {
+        return GetGO(path, engine::Format("{}", name), parentTrans, isReset);
+    }
+    /// An active object made from template `name` of folder `path` ("Prefab/" + path + "/" + name),
+    /// reused when one was recycled. Null (after the loader's error line) when the template is missing.
+    engine::GameObject* GetGO(const std::string& path, const std::string& name, engine::Transform* parentTrans,
+                              bool isReset);
+    /// Hand o back: filed under its current name, moved under the pool root if asked, deactivated.
+    engine::GameObject* Recycle(engine::GameObject* o, bool isResetParent);
+
+    /// A shared resource (a material or a sprite) at path + "/" + name; the same one every time.
+    template <typename T>
+    std::shared_ptr<T> GetObj(const std::string& path, const std::string& name) {
+        const std::string key = name + "(Clone)";
+        auto& list = objDic[key];
+        if (!list.empty()) {
+            auto result = std::static_pointer_cast<T>(list.front());
+            list.pop_front();
+            return result;
+        }
+        auto result = LocalAssetMgr::Instance().Load_Asset<T>(path, name);
+        list.push_back(result);
+        return result;
+    }
+
+    engine::Transform* GetTrans() { return PoolTrans(); }
+    engine::Transform* PoolTrans() { return poolTrans.Get(); }
+    /// Forgets idle objects and loaded templates; objects in the scene are left as they are.
+    void Clear();
+
+    /// Idle objects filed under key (tests).
+    std::size_t IdleCount(const std::string& key) const;
+
+private:
+    std::map<std::string, std::deque<engine::Ref<engine::GameObject>>> poolDic;
+    std::map<std::string, std::shared_ptr<engine::Template>> GODic;
+    std::map<std::string, std::deque<std::shared_ptr<void>>> objDic;  ///< shared resources handed out by GetObj
+    engine::Ref<engine::Transform> poolTrans;
+};
