@@ -1,0 +1,272 @@
+// Level progression: stored position, stage advance, layout and background choice, rewards.
+#include "game/levels/level_mgr.h"
+
+#include "engine/assets/resources.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "game/core/local_save.h"
+#include "game/core/object_pool.h"
+#include "game/economy/currency_mgr.h"
+
+void LevelMgr::Init() {
+    m_curLevel = LocalSave::GetInt(LEVEL, 1);
+    m_stageLevel = LocalSave::GetInt(STAGE_LEVEL, 0);
+    m_unlockLevel = LocalSave::GetInt(UNLOCK_LEVEL, 1);
+    m_unlockStageLevel = LocalSave::GetInt(UNLOCK_STAGE_LEVEL, 0);
+    m_lastVip = LocalSave::GetInt(LAST_VIP, 0);
+    m_isFirstReward = LocalSave::GetBool(FIRST_REWARD, true);
+    m_isShowNewWeapon = LocalSave::GetBool(SHOW_NEW_WEAPON, false);
+    m_isShowTryWeapon = LocalSave::GetBool(SHOW_TRY_WEAPON, false);
+    m_isGreenScreen = LocalSave::GetBool(GREEN_SCREEN, false);
+    InitMsg();
+
+    engine::GameObject* env = ObjectPool::Instance().Get("Env", "Env", false);
+    envGO = env;
+    if (env) {
+        engine::Transform* bg = env->transform()->Find("bg");
+        engine::Transform* green = env->transform()->Find("bgGreen");
+        bgGO = bg ? bg->gameObject() : nullptr;
+        greenGO = green ? green->gameObject() : nullptr;
+    }
+    ShowBackground();
+
+    SetUnlockLevel();
+    InitLevel();
+    RandomSet();
+    CreateLevel(true);
+}
+
+const std::vector<std::pair<SendType, LevelMgr::Handler>>& LevelMgr::Handlers() {
+    static const std::vector<std::pair<SendType, Handler>> handlers = {
+        {SendType::DisableNewWeaponState, &LevelMgr::OnDisableNewWeaponState},
+        {SendType::DisableTryWeaponState, &LevelMgr::OnDisableTryWeaponState},
+        {SendType::GreenScreenClick, &LevelMgr::OnGreenScreenClick},
+        {SendType::AddOverAdReward, &LevelMgr::OnAddOverAdReward},
+        {SendType::AddOverReward, &LevelMgr::OnAddOverReward},
+        {SendType::ClearComplete, &LevelMgr::OnClearComplete},
+        {SendType::SkipVipLevel, &LevelMgr::OnSkipVipLevel},
+        {SendType::RestartGame, &LevelMgr::OnRestartGame},
+        {SendType::ChangeLevel, &LevelMgr::OnChangeLevel},
+        {SendType::ChooseLevel, &LevelMgr::OnChooseLevel},
+        {SendType::AddLevel, &LevelMgr::OnAddLevel},
+        {SendType::GameWin, &LevelMgr::OnGameWin},
+    };
+    return handlers;
+}
+
+void LevelMgr::InitMsg() {
+    for (const auto& [type, handler] : Handlers()) Send::RegisterMsg(type, {this, handler});
+}
+
+void LevelMgr::ClearMsg() {
+    for (const auto& [type, handler] : Handlers()) Send::UnregisterMsg(type, {this, handler});
+}
+
+void LevelMgr::InitLevel() {
+    vipList.clear();
+    normalList.clear();
+    for (int i = 1; i <= 13; ++i) vipList.push_back(LEVEL_VIP * i);
+    for (int level = 1; level < MAX_LEVEL; ++level)
+        if (level % LEVEL_VIP != 0) normalList.push_back(level);
+}
+
+void LevelMgr::SetUnlockLevel() {
+    if (m_unlockLevel < m_curLevel) {
+        SetUnlockLevel(m_curLevel);
+        SetUnlockStageLevel(m_stageLevel);
+    } else if (m_unlockLevel == m_curLevel && m_unlockStageLevel < m_stageLevel) {
+        SetUnlockStageLevel(m_stageLevel);
+    }
+}
+
+int LevelMgr::DrawFrom(const std::vector<int>& list, int fallback) {
+    if (list.empty()) return fallback;
+    return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+void LevelMgr::RandomSet() {
+    engine::Random::InitState(static_cast<std::uint32_t>(m_stageLevel + m_curLevel));
+    if (m_curLevel <= MAX_LEVEL) {
+        SetCurCreateLevel(m_curLevel);
+        if (m_curLevel % LEVEL_VIP == 0) SetLastVip(m_curLevel);
+    } else if (m_curLevel % LEVEL_VIP != 0) {
+        SetCurCreateLevel(DrawFrom(normalList, 1));
+    } else {
+        // A VIP level avoids the VIP layout used last, within six draws; the sixth stands.
+        int draw = DrawFrom(vipList, LEVEL_VIP);
+        for (int retry = 0; retry < 5 && draw == m_lastVip; ++retry) draw = DrawFrom(vipList, LEVEL_VIP);
+        SetCurCreateLevel(draw);
+        SetLastVip(draw);
+    }
+}
+
+void LevelMgr::CreateLevel(bool isInit) {
+    engine::Resources::UnloadUnusedAssets();
+
+    // Never the same background twice in a row: a repeated draw moves on to the next material.
+    int m = engine::Random::Range(1, MAX_MAT);
+    if (m == lastMatIndex) m = m + 1 > MAX_MAT ? 1 : m + 1;
+    lastMatIndex = m;
+    if (links.setBackgroundMaterial) {
+        links.setBackgroundMaterial(bgGO.Get(), engine::Format("bg{0}", m));
+    } else {
+        WarnUnlinked(warnedMaterial_, "the background material setter");
+    }
+
+    Send::SendMsg(SendType::LevelCreateComplete, {curCreateLevel_, m_curLevel, m_stageLevel, isInit});
+}
+
+std::string LevelMgr::GetCreateLevel(int index, int& level, int& stageLevel) {
+    const int i = index - 1;
+    level = i / 10 + i / 5 + 1;
+    stageLevel = i % 5 + 1;
+    engine::Random::InitState(static_cast<std::uint32_t>(level + i % 5));
+    const int layout = level > MAX_LEVEL ? DrawFrom(normalList, 1) : level;
+    return std::to_string(layout * 1000 + stageLevel);
+}
+
+int LevelMgr::GetLevelIndex(int level, int stageIndex) {
+    const int a = (10 * level - 7) / 3;
+    return (a + 9) % 10 == 0 ? stageIndex + a - 1 : stageIndex + a + 1;
+}
+
+void LevelMgr::SetCurLevel(int value) {
+    m_curLevel = value < 2 ? 1 : value;
+    LocalSave::SetInt(LEVEL, m_curLevel);
+    Send::SendMsg(SendType::LevelChange, {m_curLevel});
+}
+
+void LevelMgr::SetStageLevel(int value) {
+    const int limit = IsVipLevel() ? VIP_COUNT : STAGE_COUNT;
+    if (value < limit) {
+        m_stageLevel = value;
+        if (value == 2 && m_curLevel <= SHOW_WEAPON) SetIsShowTryWeapon(true);
+    } else {
+        SetCurLevel(m_curLevel + 1);
+        if (m_curLevel <= SHOW_WEAPON && m_curLevel % LEVEL_VIP != 0) SetIsShowNewWeapon(true);
+        m_stageLevel = 0;
+        value = 0;
+    }
+    LocalSave::SetInt(STAGE_LEVEL, value);
+    Send::SendMsg(SendType::StageLevelChange, {m_stageLevel});
+}
+
+void LevelMgr::SetUnlockLevel(int value) {
+    m_unlockLevel = value;
+    LocalSave::SetInt(UNLOCK_LEVEL, value);
+}
+
+void LevelMgr::SetUnlockStageLevel(int value) {
+    m_unlockStageLevel = value;
+    LocalSave::SetInt(UNLOCK_STAGE_LEVEL, value);
+}
+
+void LevelMgr::SetLastVip(int value) {
+    m_lastVip = value;
+    LocalSave::SetInt(LAST_VIP, value);
+}
+
+void LevelMgr::SetIsGreenScreen(bool value) {
+    m_isGreenScreen = value;
+    LocalSave::SetBool(GREEN_SCREEN, value);
+    Send::SendMsg(SendType::GreenScreenChange);
+}
+
+void LevelMgr::SetIsFirstReward(bool value) {
+    m_isFirstReward = value;
+    if (!value) SetShowInter(true);
+    LocalSave::SetBool(FIRST_REWARD, value);
+}
+
+void LevelMgr::SetIsShowNewWeapon(bool value) {
+    m_isShowNewWeapon = value;
+    LocalSave::SetBool(SHOW_NEW_WEAPON, value);
+}
+
+void LevelMgr::SetIsShowTryWeapon(bool value) {
+    m_isShowTryWeapon = value;
+    LocalSave::SetBool(SHOW_TRY_WEAPON, value);
+}
+
+void LevelMgr::ShowBackground() {
+    if (engine::GameObject* green = greenGO.Get()) green->SetActive(m_isGreenScreen);
+    if (engine::GameObject* bg = bgGO.Get()) bg->SetActive(!m_isGreenScreen);
+}
+
+void LevelMgr::WarnUnlinked(bool& warned, const char* what) {
+    if (warned) return;
+    warned = true;
+    engine::Log::Warning(engine::Format("LevelMgr: {} is not connected; the call is skipped", what));
+}
+
+void LevelMgr::OnDisableNewWeaponState(const MsgArgs&) {
+    SetIsShowNewWeapon(false);
+}
+
+void LevelMgr::OnDisableTryWeaponState(const MsgArgs&) {
+    SetIsShowTryWeapon(false);
+}
+
+void LevelMgr::OnGreenScreenClick(const MsgArgs&) {
+    SetIsGreenScreen(!m_isGreenScreen);
+    ShowBackground();
+}
+
+void LevelMgr::OnAddOverAdReward(const MsgArgs& args) {
+    const int multiplier = MsgArg<int>(args, 0);
+    isReward = false;
+    if (links.playSound) {
+        links.playSound(SoundType::Gold);
+    } else {
+        WarnUnlinked(warnedSound_, "the sound player");
+    }
+    CurrencyMgr::Instance().AddGold(static_cast<std::int64_t>(multiplier) * GetAddGold());
+}
+
+void LevelMgr::OnAddOverReward(const MsgArgs&) {
+    isReward = false;
+    CurrencyMgr::Instance().AddGold(GetAddGold());
+}
+
+void LevelMgr::OnClearComplete(const MsgArgs&) {
+    CreateLevel(false);
+}
+
+void LevelMgr::OnSkipVipLevel(const MsgArgs& args) {
+    OnAddLevel(args);
+}
+
+void LevelMgr::OnRestartGame(const MsgArgs&) {
+    engine::Resources::UnloadUnusedAssets();
+}
+
+void LevelMgr::OnChangeLevel(const MsgArgs& args) {
+    OnChooseLevel(args);
+}
+
+void LevelMgr::OnChooseLevel(const MsgArgs& args) {
+    const int level = MsgArg<int>(args, 0);
+    const int stage = MsgArg<int>(args, 1);
+    if (level < 1 || stage < 1) return;
+    SetCurLevel(level);
+    SetStageLevel(stage - 1);
+    RandomSet();
+    if (links.switchState) {
+        links.switchState(GameState::Loading);
+    } else {
+        WarnUnlinked(warnedState_, "the game-state switcher");
+    }
+    Send::SendMsg(SendType::RestartGame);
+}
+
+void LevelMgr::OnAddLevel(const MsgArgs&) {
+    SetIsVip(m_curLevel % LEVEL_VIP == 0);
+    SetStageLevel(m_stageLevel + 1);
+    SetUnlockLevel();
+    RandomSet();
+}
+
+void LevelMgr::OnGameWin(const MsgArgs&) {
+    isReward = true;
+}

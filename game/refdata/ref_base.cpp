@@ -1,0 +1,62 @@
+// Typed cell readers of table records, with the tables' own error texts.
+#include "game/refdata/ref_base.h"
+
+#include "engine/base/enum_names.h"
+#include "game/core/number_text.h"
+
+void RefBase::LoadByLine(const TableRow& row, int rowLine) {
+    lineValue = &row;
+    line = rowLine;
+}
+
+const std::string* RefBase::Cell(const std::string& column) {
+    if (!lineValue) return nullptr;
+    const auto it = lineValue->find(column);
+    return it == lineValue->end() ? nullptr : &it->second;
+}
+
+void RefBase::LogCellError(const std::string& column, const std::string& cellText) const {
+    engine::Log::Error(engine::Format("表\"{0}\"：第{1}行第{2}列数据填写错误: {3}",
+                                      engine::ShortTypeName(typeid(*this)), line, column, cellText));
+}
+
+int RefBase::GetInt(const std::string& column) const {
+    const std::string* cell = Cell(column);
+    if (!cell) {
+        LogCellError(column, "");
+        return 0;
+    }
+    return ParseDecimal<int>(*cell).value_or(0);
+}
+
+float RefBase::GetFloat(const std::string& column) const {
+    const std::string* cell = Cell(column);
+    if (!cell) {
+        LogCellError(column, "");
+        return 0;
+    }
+    return ParseFloatText(*cell).value_or(0.0f);
+}
+
+bool RefBase::GetBool(const std::string& column) const {
+    const std::string* cell = Cell(column);
+    if (!cell) {
+        LogCellError(column, "");
+        return false;
+    }
+    if (cell->empty()) return false;
+    const std::string_view text = TrimWhite(*cell);
+    if (engine::EqualsIgnoreCase(text, "true")) return true;
+    if (engine::EqualsIgnoreCase(text, "false")) return false;
+    LogCellError(column, *cell);
+    return false;
+}
+
+std::string RefBase::GetString(const std::string& column) const {
+    const std::string* cell = Cell(column);
+    if (!cell) {
+        LogCellError(column, "");
+        return "";
+    }
+    return *cell;
+}
