@@ -9,9 +9,33 @@
 #include <string_view>
 #include <type_traits>
 
+/// Length of the white-space character that text starts with (ASCII or a Unicode space such as
+/// the no-break or ideographic space that spreadsheets leave in cells); 0 when it starts otherwise.
+inline std::size_t LeadingSpaceLength(std::string_view t) {
+    if (t.empty()) return 0;
+    const auto b = [&](std::size_t i) { return i < t.size() ? static_cast<unsigned char>(t[i]) : 0u; };
+    if (std::isspace(b(0))) return 1;
+    if (b(0) == 0xC2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;  // U+0085, U+00A0
+    if (b(0) == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;    // U+1680
+    if (b(0) == 0xE2 && b(1) == 0x80 &&
+        ((b(2) >= 0x80 && b(2) <= 0x8A) || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+        return 3;                                                // U+2000–200A, U+2028, U+2029, U+202F
+    if (b(0) == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
+    if (b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
+    return 0;
+}
+
+/// Length of the white-space character that text ends with; 0 when it ends otherwise.
+inline std::size_t TrailingSpaceLength(std::string_view t) {
+    for (std::size_t n = 1; n <= 3 && n <= t.size(); ++n)
+        if (LeadingSpaceLength(t.substr(t.size() - n)) == n) return n;
+    return 0;
+}
+
+/// text without white space at either end.
 inline std::string_view TrimWhite(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (const std::size_t n = LeadingSpaceLength(text)) text.remove_prefix(n);
+    while (const std::size_t n = TrailingSpaceLength(text)) text.remove_suffix(n);
     return text;
 }
 

@@ -57,6 +57,10 @@ TEST(TableParser, CaptionThenColumnsThenOneRowPerNonBlankLine) {
     EXPECT_EQ(t.Find("1")->at("B"), "x");  // cells and column names are trimmed
     EXPECT_EQ(t.Find("2")->at("B"), "y");
     EXPECT_TRUE(log.errors.empty());
+
+    // Spreadsheet cells may carry no-break or ideographic spaces; they are trimmed too.
+    const auto wide = D2TableMgr::LoadTableByText("t", "caption\nA\tB\n1\t\u3000斧头\u00a0\n", 2, 3);
+    EXPECT_EQ(wide.Find("1")->at("B"), "斧头");
 }
 
 TEST(TableParser, ZeroLengthLinesDoNotCountButBlankOnesDo) {
