@@ -208,23 +208,23 @@ void Canvas2D::Filled(const Rect& rect, const Sprite* sprite, const Color& color
         Quad(r, uvAt({r.x, r.y}), uvAt({r.x + r.width, r.y + r.height}), color, texture, toScreen);
         return;
     }
-    // Radial fills: a fan from the centre sweeping from the start angle, with the rectangle's
-    // corners as extra fan points so the edge follows the rectangle.
-    const Vector2 lo(rect.x, rect.y);
-    const Vector2 hi(rect.x + rect.width, rect.y + rect.height);
-    const Vector2 mid = (lo + hi) * 0.5f;
-    Vector2 centre = mid;
+    // Radial fills: a fan from the centre sweeping from the start angle, with the corners as extra
+    // fan points so the edge follows the rectangle. Angles are taken in the unit square, so a
+    // fill amount is the same share of any rectangle (half of a 90-degree fill ends on the
+    // diagonal).
+    const Rect unit{0, 0, 1, 1};
+    Vector2 centre(0.5f, 0.5f);
     float low = 0;   // the arc covered at amount 1 runs from low to low + span (counter-clockwise)
     float span = 2 * kPi;
     const int origin = ((style.fillOrigin % 4) + 4) % 4;
     if (style.fillMethod == FillMethod::Radial90) {
-        const Vector2 corners[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+        const Vector2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
         const float lows[4] = {0, 1.5f * kPi, kPi, 0.5f * kPi};
         centre = corners[origin];
         low = lows[origin];
         span = 0.5f * kPi;
     } else if (style.fillMethod == FillMethod::Radial180) {
-        const Vector2 edges[4] = {{mid.x, lo.y}, {lo.x, mid.y}, {mid.x, hi.y}, {hi.x, mid.y}};
+        const Vector2 edges[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
         const float lows[4] = {0, 1.5f * kPi, kPi, 0.5f * kPi};
         centre = edges[origin];
         low = lows[origin];
@@ -238,13 +238,13 @@ void Canvas2D::Filled(const Rect& rect, const Sprite* sprite, const Color& color
     const float from = style.fillClockwise ? (style.fillMethod == FillMethod::Radial360 ? low : low + span) : low;
     const float sweep = (style.fillClockwise ? -1.0f : 1.0f) * span * amount;
     std::vector<float> angles = {from};
-    const float cornerAngles[4] = {std::atan2(lo.y - centre.y, lo.x - centre.x), std::atan2(hi.y - centre.y, lo.x - centre.x),
-                                   std::atan2(hi.y - centre.y, hi.x - centre.x), std::atan2(lo.y - centre.y, hi.x - centre.x)};
     std::vector<float> inner;
-    for (float corner : cornerAngles) {
+    for (const Vector2& corner : {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)}) {
+        if (corner == centre) continue;
+        const float angle = std::atan2(corner.y - centre.y, corner.x - centre.x);
         // Express each corner as an offset along the sweep from `from`.
         for (int turn = -2; turn <= 2; ++turn) {
-            const float a = corner + turn * 2 * kPi;
+            const float a = angle + turn * 2 * kPi;
             const float t = (a - from) / sweep;
             if (t > 1e-4f && t < 1 - 1e-4f) inner.push_back(a);
         }
@@ -252,10 +252,12 @@ void Canvas2D::Filled(const Rect& rect, const Sprite* sprite, const Color& color
     std::sort(inner.begin(), inner.end(), [&](float a, float b) { return (a - from) / sweep < (b - from) / sweep; });
     angles.insert(angles.end(), inner.begin(), inner.end());
     angles.push_back(from + sweep);
+    auto place = [&](const Vector2& u) { return Vector2(rect.x + u.x * rect.width, rect.y + u.y * rect.height); };
+    auto uvOf = [&](const Vector2& u) { return sprite ? sprite->Uv(u.x, u.y) : u; };
     for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
-        const Vector2 a = RayToRectEdge(rect, centre, angles[i]);
-        const Vector2 b = RayToRectEdge(rect, centre, angles[i + 1]);
-        Triangle(centre, a, b, uvAt(centre), uvAt(a), uvAt(b), color, texture, toScreen);
+        const Vector2 a = RayToRectEdge(unit, centre, angles[i]);
+        const Vector2 b = RayToRectEdge(unit, centre, angles[i + 1]);
+        Triangle(place(centre), place(a), place(b), uvOf(centre), uvOf(a), uvOf(b), color, texture, toScreen);
     }
 }
 

@@ -198,8 +198,9 @@ void ParticleSystem::Advance(float dt) {
             particles_.pop_back();
             continue;
         }
+        // Exact for constant gravity, whatever the frame time.
+        p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
         p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
         ++i;
     }
     if (state_ != State::Playing) return;
