@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/assetgen/art.h"
 #include "tools/assetgen/sounds.h"
 
 namespace {
 
 void Generate(const std::filesystem::path& out) {
     assetgen::WriteSounds(out / "Sound");
+    assetgen::WriteArt(assetgen::DefaultArtDir(), out);
 }
 
 int Usage(const char* program) {
