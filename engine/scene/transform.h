@@ -100,8 +100,11 @@ private:
     std::uint64_t changeStamp_ = 0;
 };
 
-/// A transform laid out as a rectangle inside its parent rectangle (the UI). Layout is computed
-/// by the UI toolkit; the scene only stores the values.
+/// A transform laid out as a rectangle inside its parent rectangle (the UI). The rectangle's
+/// local position is kept equal to "anchor reference point + anchoredPosition": the setters
+/// place it at once, and the UI toolkit's layout pass (SyncLayout, top-down) catches up with
+/// fields written directly and with parents that changed size. A local position moved by other
+/// means (a tween, SetParent keeping world placement) becomes the new anchoredPosition.
 class RectTransform : public Transform {
 public:
     bool isRect() const override { return true; }
@@ -112,10 +115,66 @@ public:
     Vector2 anchoredPosition{0, 0};  ///< pivot offset from the anchor reference point, canvas units
     Vector2 sizeDelta{100, 100};     ///< size minus the anchors' span, canvas units
 
-    void SetAnchoredPosition(const Vector2& p) { anchoredPosition = p; MarkDirty(); }
+    void SetAnchoredPosition(const Vector2& p) { anchoredPosition = p; Place(); }
     void SetSizeDelta(const Vector2& s) { sizeDelta = s; MarkDirty(); }
-    void SetAnchors(const Vector2& min, const Vector2& max) { anchorMin = min; anchorMax = max; MarkDirty(); }
-    void SetPivot(const Vector2& p) { pivot = p; MarkDirty(); }
+    void SetAnchors(const Vector2& min, const Vector2& max) { anchorMin = min; anchorMax = max; Place(); }
+    void SetPivot(const Vector2& p) { pivot = p; Place(); }
+    /// Width and height: the parent rectangle's size times the anchors' span, plus sizeDelta.
+    void SetSize(const Vector2& size) { SetSizeDelta(size - parentSize() * (anchorMax - anchorMin)); }
+
+    /// This rectangle in its own space (the pivot at the origin), canvas units. A rectangle
+    /// without a parent rectangle (a canvas root) is sizeDelta large.
+    Rect rect() const {
+        const Vector2 size = parentSize() * (anchorMax - anchorMin) + sizeDelta;
+        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    }
+    /// The point of the parent's space the pivot sits on when anchoredPosition is zero.
+    Vector2 anchorReference() const {
+        const RectTransform* p = parentRect();
+        if (!p) return {0, 0};
+        const Rect r = p->rect();
+        const Vector2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+        return {r.x + r.width * a.x, r.y + r.height * a.y};
+    }
+    /// The parent as a rectangle, or null (scene root, or a plain transform above).
+    const RectTransform* parentRect() const {
+        const Transform* p = parent();
+        return p && p->isRect() ? static_cast<const RectTransform*>(p) : nullptr;
+    }
+    /// Bring the local position and anchoredPosition into agreement (see the class comment).
+    /// Rectangles without a parent rectangle are placed by their canvas and left alone.
+    void SyncLayout() {
+        if (!parentRect()) return;
+        const Vector3 local = localPosition();
+        const Vector2 reference = anchorReference();
+        if (laidOutValid_ && (local.x != laidOut_.x || local.y != laidOut_.y))
+            anchoredPosition = Vector2(local.x, local.y) - reference;
+        PlaceAt(reference + anchoredPosition);
+    }
+
+private:
+    Vector2 parentSize() const {
+        const RectTransform* p = parentRect();
+        if (!p) return {0, 0};
+        const Rect r = p->rect();
+        return {r.width, r.height};
+    }
+    void Place() {
+        if (parentRect()) {
+            PlaceAt(anchorReference() + anchoredPosition);
+        } else {
+            MarkDirty();
+        }
+    }
+    void PlaceAt(const Vector2& at) {
+        const Vector3 local = localPosition();
+        if (local.x != at.x || local.y != at.y) SetLocalPosition({at.x, at.y, local.z});
+        laidOut_ = at;
+        laidOutValid_ = true;
+    }
+
+    Vector2 laidOut_{0, 0};      ///< the local x, y the layout last wrote
+    bool laidOutValid_ = false;  ///< false until first placed: anchoredPosition wins then
 };
 
 }  // namespace engine

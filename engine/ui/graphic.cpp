@@ -1,0 +1,105 @@
+// Images, texts and sprites by atlas path.
+#include "engine/ui/graphic.h"
+
+#include <filesystem>
+
+#include "engine/assets/resources.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+
+// Screen pixels per canvas unit along the rectangle's x axis: text is rasterised at this size.
+float PixelScale(const Matrix4x4& toScreen) {
+    const float s = glm::length(Vector3(toScreen[0]));
+    return s > 0 ? s : 1;
+}
+
+}  // namespace
+
+RectTransform* Graphic::rectTransform() const { return gameObject()->rectTransform(); }
+
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!sprite || !rt) return;
+    rt->SetSize(sprite->size());
+}
+
+ImageStyle Image::style() const {
+    ImageStyle s;
+    s.type = type;
+    s.fillMethod = fillMethod;
+    s.fillOrigin = fillOrigin;
+    s.fillAmount = fillAmount_;
+    s.fillClockwise = fillClockwise;
+    s.fillCenter = fillCenter;
+    s.borderScale = pixelsPerUnitMultiplier > 0 ? 1.0f / pixelsPerUnitMultiplier : 1.0f;
+    s.preserveAspect = preserveAspect;
+    return s;
+}
+
+void Image::Draw(Canvas2D& out, const UiNode& node) {
+    out.DrawImage(node.toScreen, node.rect->rect(), sprite.get(), DrawColor(node.alpha), style());
+}
+
+Vector2 Image::preferredSize() const { return sprite ? sprite->size() : Vector2(0); }
+
+// Dark grey reads on the game's light panels; templates set their own colours.
+Text::Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
+
+Font& Text::ResolvedFont() const {
+    if (font) return *font;
+    static const std::shared_ptr<Font> fallback = Font::Default();
+    return *fallback;
+}
+
+TextSettings Text::settings(float pixelScale) const {
+    TextSettings s;
+    s.fontSize = fontSize;
+    s.lineSpacing = lineSpacing;
+    s.alignment = alignment;
+    s.horizontalOverflow = horizontalOverflow;
+    s.verticalOverflow = verticalOverflow;
+    s.fontStyle = fontStyle;
+    s.richText = richText;
+    s.bestFit = resizeTextForBestFit;
+    s.bestFitMinSize = resizeTextMinSize;
+    s.bestFitMaxSize = resizeTextMaxSize;
+    s.pixelScale = pixelScale;
+    return s;
+}
+
+Vector2 Text::preferredSize() const {
+    if (text_.empty()) return {0, 0};
+    float wrapWidth = 0;
+    if (horizontalOverflow == HorizontalWrapMode::Wrap)
+        if (const RectTransform* rt = rectTransform()) wrapWidth = rt->rect().width;
+    return ResolvedFont().Measure(text_, settings(), wrapWidth);
+}
+
+void Text::Draw(Canvas2D& out, const UiNode& node) {
+    if (text_.empty()) return;
+    out.DrawText(node.toScreen, node.rect->rect(), ResolvedFont(), text_, DrawColor(node.alpha),
+                 settings(PixelScale(node.toScreen)));
+}
+
+namespace ui {
+
+std::shared_ptr<Sprite> LoadSprite(std::string_view atlasPath, std::string_view spriteName) {
+    // Keyed by the resource path: SpriteAtlas caches by file path, which moves with the root.
+    const std::filesystem::path file = Resources::root() / std::string(atlasPath);
+    const std::shared_ptr<SpriteAtlas> atlas = SpriteAtlas::Load(file.string());
+    const std::string name(spriteName);
+    if (!atlas || !atlas->Has(name)) return nullptr;
+    return atlas->GetSprite(name);
+}
+
+std::shared_ptr<Sprite> LoadSprite(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return nullptr;
+    return LoadSprite(path.substr(0, slash), path.substr(slash + 1));
+}
+
+}  // namespace ui
+}  // namespace engine
