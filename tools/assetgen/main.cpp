@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/assetgen/art.h"
+#include "tools/assetgen/dolls.h"
 #include "tools/assetgen/sounds.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 void Generate(const std::filesystem::path& out) {
     assetgen::WriteSounds(out / "Sound");
     assetgen::WriteArt(assetgen::DefaultArtDir(), out);
+    assetgen::WriteDolls(out);
 }
 
 int Usage(const char* program) {
