@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 #include "tools/assetgen/rng.h"
 
@@ -43,9 +44,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 Rgb Hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
-Rgb Mix(const Rgb& a, const Rgb& b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
 Rgb Scale(const Rgb& a, double k) {
     return {std::min(1.0, a.r * k), std::min(1.0, a.g * k), std::min(1.0, a.b * k)};
 }
@@ -140,7 +138,7 @@ Rgb DollDesign::Style::Head(const dvec3& p) const {
         if (std::abs(q.x) < 0.2 && q.y > -0.1 && q.z > -0.85) return hair;
     } else if (hairStyle != 0) {
         const double t = std::clamp((q.z + 1) / 2, 0.0, 1.0);
-        double line = 0.45 + (-0.55 - 0.45) * std::pow(t, 0.9);
+        double line = 0.36 + (-0.62 - 0.36) * std::pow(t, 0.8);
         if (hairStyle == 4) line += 0.18;
         if (q.y > line && !ear) return hair;
         if (hairStyle == 2 && q.z > 0.05 && !ear) return hair;
@@ -280,9 +278,9 @@ const Rgb kHairs[] = {Hex(0x241812), Hex(0x4B2E1C), Hex(0x8B5A2E), Hex(0xD9B468)
 // Proportions of one body; lengths in metres for a 1.8 m doll, scaled by the height.
 struct Body {
     double height = 1.8;
-    double shoulderW = 0.185, chestW = 0.16, chestD = 0.105, bellyW = 0.145, bellyD = 0.1, pelvisW = 0.155,
-           pelvisD = 0.105, hipW = 0.09;
-    double armR = 0.05, legR = 0.082, neckR = 0.048, head = 1.0, hand = 1.0, foot = 1.0, armAngle = 12;
+    double shoulderW = 0.195, chestW = 0.168, chestD = 0.112, bellyW = 0.152, bellyD = 0.105, pelvisW = 0.162,
+           pelvisD = 0.11, hipW = 0.093;
+    double armR = 0.056, legR = 0.09, neckR = 0.052, head = 1.2, hand = 1.1, foot = 1.05, armAngle = 14;
 };
 
 class Builder {
@@ -307,6 +305,10 @@ public:
     }
     int Plain(const Rgb& c) { return kPlainRegion + Colour(c); }
     double Pick(double lo, double hi) { return rng_.Range(lo, hi); }
+    template <typename T>
+    T One(std::initializer_list<T> options) {
+        return *(options.begin() + static_cast<std::ptrdiff_t>(rng_.NextU64() % options.size()));
+    }
     template <typename T, std::size_t N>
     const T& PickOf(const T (&options)[N]) {
         return options[static_cast<std::size_t>(rng_.NextU64() % N)];
@@ -441,23 +443,24 @@ public:
         Ellipsoid(kHead, Plain(pom), headC + dvec3(0, headR.y * 1.12, 0), dvec3(0.04), false);
     }
     void Shield(const Rgb& rim, const Rgb& field, const Rgb& boss, bool cross, double radius = 0.17) {
-        const dvec3 c = glm::mix(elbow[0], wrist[0], 0.45) + dvec3(body.armR * 0.75 + 0.02, 0, -0.02);
+        // Held a little in front of the forearm, turned mostly towards the front.
+        const dvec3 n = glm::normalize(dvec3(0.45, 0, -1));
+        const dvec3 c = glm::mix(elbow[0], wrist[0], 0.5) + n * (body.armR * 0.9 + 0.03) + dvec3(0.02, 0, 0);
         st().shieldC = c;
-        st().shieldN = dvec3(1, 0, 0);
+        st().shieldN = n;
         st().shieldR = radius;
         st().shieldRim = rim;
         st().shieldField = field;
         st().shieldBoss = boss;
         st().shieldCross = cross;
         // The disc's axis is x: a cylinder turned so that its y axis points along x.
-        const dmat3 frame = glm::transpose(dmat3(dvec3(0, -1, 0), dvec3(1, 0, 0), dvec3(0, 0, 1)));
-        Cylinder(kLowerArmL, rShield, c, radius, 0.014, 0.012, false, frame);
+        Cylinder(kLowerArmL, rShield, c, radius, 0.014, 0.012, false, FrameAlong(n));
     }
     void Sword(const Rgb& blade, const Rgb& hilt, double length = 0.55) {
         const dvec3 grip = hand[1];
-        const dvec3 dir = glm::normalize(dvec3(-0.05, -0.25, -1.0));  // pointing forward and a little down
+        const dvec3 dir = glm::normalize(dvec3(-0.5, -0.45, -0.75));  // held out, forward and down
         Cone(kLowerArmR, Plain(hilt), grip - dir * 0.06, grip + dir * 0.06, 0.02, 0.02, false);
-        Box(kLowerArmR, Plain(hilt), grip + dir * 0.075, dvec3(0.09, 0.018, 0.018), 0.012, false, FrameAlong(dvec3(0, 0, 1)));
+        Box(kLowerArmR, Plain(hilt), grip + dir * 0.075, dvec3(0.018, 0.018, 0.09), 0.012, false, FrameAlong(dir));
         Box(kLowerArmR, Plain(blade), grip + dir * (0.09 + length / 2), dvec3(0.035, length / 2, 0.01), 0.008, false,
             FrameAlong(dir));
     }
@@ -510,9 +513,15 @@ public:
             Ellipsoid(kHead, Plain(c), headC + dvec3((s == 0 ? 1 : -1) * headR.x * 0.75, headR.y * 0.85, 0.0), dvec3(r, r, r * 0.6), false);
     }
     void Skirt(const Rgb& c, double lengthFrac) {
+        // A flared cone cut flat at the hem.
         const double top = waistY - 0.02;
         const double bottom = top - (top - knee[0].y) * lengthFrac;
-        Cone(kPelvis, Plain(c), dvec3(0, top, 0), dvec3(0, bottom, 0), body.pelvisW + 0.01, body.pelvisW + 0.11, false);
+        const double hemR = body.pelvisW + 0.035 + 0.06 * lengthFrac;
+        Shape& s = Cone(kPelvis, Plain(c), dvec3(0, top, 0.005), dvec3(0, bottom - hemR * 0.5, 0.005), body.pelvisW + 0.012, hemR,
+                        false);
+        s.clipped = true;
+        s.clipPoint = dvec3(0, bottom, 0);
+        s.clipNormal = dvec3(0, -1, 0);
     }
     void Belt(const Rgb& c, const Rgb& buckle) {
         st().hasBelt = true;
@@ -575,14 +584,14 @@ void Builder::BuildBody() {
     const Body& b = body;
     sy = b.height / 1.8;
     lift = 0.028;
-    const double ankleY = lift + 0.085 * sy, kneeY = lift + 0.48 * sy, hipY = lift + 0.9 * sy;
-    pelvisY = lift + 0.96 * sy;
-    waistY = lift + 1.08 * sy;
-    chestY = lift + 1.22 * sy;
-    shoulderY = lift + 1.43 * sy;
-    neckY = lift + 1.48 * sy;
+    const double ankleY = lift + 0.085 * sy, kneeY = lift + 0.46 * sy, hipY = lift + 0.86 * sy;
+    pelvisY = lift + 0.92 * sy;
+    waistY = lift + 1.04 * sy;
+    chestY = lift + 1.17 * sy;
+    shoulderY = lift + 1.38 * sy;
+    neckY = lift + 1.43 * sy;
     headR = dvec3(0.094, 0.117, 0.104) * b.head * std::sqrt(sy);
-    headC = dvec3(0, neckY + 0.07 * sy + headR.y * 0.82, -0.005);
+    headC = dvec3(0, neckY + 0.05 * sy + headR.y * 0.8, -0.005);
 
     for (int s = 0; s < 2; ++s) {
         const double x = s == 0 ? 1 : -1;
@@ -774,61 +783,1172 @@ void Builder::Finish() {
 }  // namespace
 
 // ---- Themes ----------------------------------------------------------------------------------------
+// Each theme sets the proportions it wants, builds the body, then dresses it. The builder's random
+// numbers (seeded by the level code) pick the stage's own colours and details.
 namespace {
 
 struct ThemeContext {
     Builder& b;
     int stage;
     bool boss;
+    bool reward;
 };
 
 using Theme = void (*)(ThemeContext&);
 
-void Bossify(Builder& b) {
-    b.body.height = b.Pick(2.05, 2.15);
-    b.body.shoulderW *= 1.3;
-    b.body.chestW *= 1.32;
-    b.body.chestD *= 1.25;
-    b.body.bellyW *= 1.3;
-    b.body.bellyD *= 1.3;
-    b.body.pelvisW *= 1.22;
-    b.body.pelvisD *= 1.2;
-    b.body.hipW *= 1.15;
-    b.body.armR *= 1.45;
-    b.body.legR *= 1.3;
-    b.body.neckR *= 1.35;
-    b.body.hand *= 1.25;
-    b.body.foot *= 1.2;
-    b.body.armAngle = 16;
+void Bossify(Body& body, double height) {
+    body.height = height;
+    body.shoulderW *= 1.28;
+    body.chestW *= 1.3;
+    body.chestD *= 1.25;
+    body.bellyW *= 1.3;
+    body.bellyD *= 1.3;
+    body.pelvisW *= 1.2;
+    body.pelvisD *= 1.2;
+    body.hipW *= 1.12;
+    body.armR *= 1.4;
+    body.legR *= 1.28;
+    body.neckR *= 1.35;
+    body.hand *= 1.2;
+    body.foot *= 1.15;
+    body.head *= 1.05;
+    body.armAngle = 17;
 }
+
+// Build variety: slim, regular, stocky or round.
+void Build(Builder& b, int kind) {
+    Body& y = b.body;
+    switch (kind) {
+        case 0:
+            y.shoulderW *= 0.93, y.chestW *= 0.92, y.bellyW *= 0.9, y.armR *= 0.9, y.legR *= 0.92, y.pelvisW *= 0.96;
+            break;
+        case 2:
+            y.shoulderW *= 1.07, y.chestW *= 1.08, y.chestD *= 1.08, y.armR *= 1.1, y.legR *= 1.08, y.neckR *= 1.1;
+            break;
+        case 3:
+            y.bellyW *= 1.32, y.bellyD *= 1.5, y.chestD *= 1.12, y.pelvisW *= 1.1, y.pelvisD *= 1.2, y.legR *= 1.08;
+            break;
+        default: break;
+    }
+}
+
+const Rgb kBright[] = {Hex(0xE74C3C), Hex(0x3D7BD9), Hex(0x27AE60), Hex(0xF1C40F), Hex(0x8E44AD), Hex(0xFF8C42),
+                       Hex(0x1ABC9C), Hex(0xE84393)};
 
 void Casual(ThemeContext& t) {
     Builder& b = t.b;
+    Build(b, t.stage % 4);
     b.BuildBody();
     auto& s = b.st();
-    const Rgb tops[] = {Hex(0xE74C3C), Hex(0x3D7BD9), Hex(0x2ECC71), Hex(0xF1C40F), Hex(0x9B59B6), Hex(0xFF8C42)};
-    s.top = b.PickOf(tops);
+    s.top = b.PickOf(kBright);
     s.top2 = Hex(0xFFFFFF);
-    s.bottom = Hex(0x34558B);
-    const Rgb shoes[] = {Hex(0xEEEEEE), Hex(0x333333), Hex(0xD0463B)};
+    const Rgb jeans[] = {Hex(0x34558B), Hex(0x2C3E50), Hex(0x5D6D7E), Hex(0x8B5A2B)};
+    s.bottom = b.PickOf(jeans);
+    const Rgb shoes[] = {Hex(0xF2F2F2), Hex(0x333333), Hex(0xD0463B)};
     s.shoes = b.PickOf(shoes);
-    s.sole = Hex(0xFAFAFA);
     const int patterns[] = {kPlain, kStripes, kLogo, kVNeck};
     s.pattern = b.PickOf(patterns);
     s.logo = Hex(0xFFFFFF);
-    const int hairs[] = {1, 1, 2, 4};
-    s.hairStyle = b.PickOf(hairs);
-    if (s.hairStyle == 2) b.LongHair();
-    if (t.boss) {
+    if (t.stage % 2 == 0) {
+        s.hairStyle = 2;
+        b.LongHair();
+    }
+    if (t.stage == 3) b.Cap(b.PickOf(kBright), Hex(0x333333));
+    if (t.boss) {  // the gang leader
         s.top = Hex(0x2B2B2B);
+        s.bottom = Hex(0x1C1C1C);
         s.pattern = kLogo;
         s.logo = Hex(0xE74C3C);
         s.sleeve = 0;
+        s.hair = Hex(0xE74C3C);
         b.Mohawk();
         b.ShoulderPads(Hex(0x3A3A3A), true, Hex(0xDDDDDD));
         b.Belt(Hex(0x222222), Hex(0xD8D8D8));
+        b.Glasses(Hex(0x151515));
     }
 }
+
+void Farmer(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage == 2 ? 3 : 1);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb shirts[] = {Hex(0xD64541), Hex(0xE67E22), Hex(0xF5F5DC), Hex(0x6AB04C)};
+    s.top = b.PickOf(shirts);
+    s.top2 = Scale(s.top, 0.7);
+    s.pattern = kBib;
+    s.bottom = Hex(0x3B6BA5);
+    s.boots = true;
+    s.boot = Hex(0x5B3A1E);
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Scale(s.top, 0.8);
+    b.BrimHat(Hex(0xE6C36A), Hex(0xC0392B), 0.2, 0.1, 0.1);
+    if (t.stage % 2) b.Beard(s.hair);
+    if (t.boss) {  // the giant scarecrow
+        s.top = Hex(0x8E6E3A);
+        s.bottom = Hex(0x4A5D23);
+        s.pattern = kTorn;
+        s.skin = Hex(0xE8C97A);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFF7A00);
+        b.Scarf(Hex(0xC0392B));
+    }
+}
+
+void Athlete(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb kits[] = {Hex(0xE74C3C), Hex(0x2980B9), Hex(0xF1C40F), Hex(0x27AE60), Hex(0xFFFFFF)};
+    s.top = b.PickOf(kits);
+    s.top2 = s.top.r + s.top.g + s.top.b > 2.5 ? Hex(0x2C3E50) : Hex(0xFFFFFF);
+    s.pattern = b.Chance(0.5) ? kStripes : kTwoTone;
+    s.stripe = 0.09;
+    s.legs = 1;
+    s.bottom = s.top2;
+    s.socks = true;
+    s.sock = s.top;
+    s.shoes = Hex(0x222222);
+    s.hairStyle = 4;
+    b.Buttons(0, s.top);
+    if (t.stage % 2) {  // headband
+        s.maskStyle = 0;
+        b.Helmet(s.top2, 0.42, 1.03);
+    }
+    if (t.boss) {  // the champion: helmet, pads and the big number
+        s.top = Hex(0x1B2631);
+        s.top2 = Hex(0xF1C40F);
+        s.pattern = kLogo;
+        s.logo = Hex(0xF1C40F);
+        s.logoR = 0.1;
+        b.ShoulderPads(Hex(0x1B2631), false, Hex(0));
+        b.FullHelm(Hex(0xF1C40F), Hex(0x1B2631));
+    }
+}
+
+void Chef(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 2 ? 3 : 1);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xF7F7F7);
+    s.top2 = Hex(0xDADADA);
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xDADADA);
+    const Rgb checks[] = {Hex(0x2C3E50), Hex(0x555555), Hex(0x1F3A5F)};
+    s.bottom = b.PickOf(checks);
+    s.shoes = Hex(0x222222);
+    b.Buttons(4, Hex(0x2C3E50));
+    Shape& hat = b.Cylinder(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.05, 0), b.headR.x * 1.05, 0.07, 0.03);
+    (void)hat;
+    b.Ellipsoid(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.55, 0), dvec3(b.headR.x * 1.35, 0.075, b.headR.z * 1.3), false);
+    b.Scarf(t.stage % 2 ? Hex(0xE74C3C) : Hex(0x3498DB));
+    if (t.stage >= 3) b.Beard(s.hair, 0.8);
+    if (t.boss) {  // the head chef with the cleaver
+        s.top = Hex(0x2C2C2C);
+        s.top2 = Hex(0x444444);
+        b.Buttons(4, Hex(0xD4AF37));
+        b.Sword(Hex(0xC8CED6), Hex(0x5B3A1E), 0.35);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFF3B30);
+    }
+}
+
+void Police(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x2E4A7D);
+    s.top2 = Hex(0x1E2F50);
+    s.sleeve = t.stage % 2 ? 1 : 2;
+    s.bottom = Hex(0x1E2F50);
+    s.shoes = Hex(0x111111);
+    s.gloves = t.stage == 4;
+    s.glove = Hex(0x111111);
+    b.Belt(Hex(0x111111), Hex(0xC0C0C0));
+    b.Cap(Hex(0x1E2F50), Hex(0x111111));
+    b.Gem(dvec3(b.body.chestW * 0.5, b.chestY + 0.17 * b.sy, -b.body.chestD - 0.05), Hex(0xF1C40F));
+    if (t.stage == 3) b.Glasses(Hex(0x111111));
+    if (t.boss) {  // riot captain
+        s.top = Hex(0x222A35);
+        s.pattern = kPlates;
+        s.top2 = Hex(0x11151B);
+        b.FullHelm(Hex(0x222A35), Hex(0x6FA8DC));
+        b.ShoulderPads(Hex(0x222A35), false, Hex(0));
+        b.Shield(Hex(0x444444), Hex(0x9EC9F0), Hex(0x222A35), false, 0.2);
+    }
+}
+
+void Pirate(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 4);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xF2F2F2);
+    const Rgb stripes[] = {Hex(0xC0392B), Hex(0x1F3A93), Hex(0x222222)};
+    s.top2 = b.PickOf(stripes);
+    s.pattern = kStripes;
+    s.stripe = 0.06;
+    s.bottom = Hex(0x4A3728);
+    s.boots = true;
+    s.boot = Hex(0x1B1B1B);
+    b.Belt(Hex(0x5B3A1E), Hex(0xE8C547));
+    b.Helmet(s.top2, 0.3, 1.06);  // bandana
+    if (t.stage % 2) b.EyePatch(Hex(0x111111));
+    b.Beard(Scale(s.hair, 0.9), 0.9);
+    if (t.boss) {  // the captain
+        s.top = Hex(0x7B1E1E);
+        s.pattern = kOpenJacket;
+        s.top2 = Hex(0xF2F2F2);
+        s.sleeve = 2;
+        s.cuffs = true;
+        s.cuff = Hex(0xE8C547);
+        b.BrimHat(Hex(0x1B1B1B), Hex(0xE8C547), 0.24, 0.11, 0.12, -8);
+        b.Sword(Hex(0xD5DBE1), Hex(0xE8C547), 0.5);
+        b.ShoulderPads(Hex(0xE8C547), false, Hex(0), 0.8);
+    }
+}
+
+void Ninja(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 0);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb suits[] = {Hex(0x1C1C24), Hex(0x1F2A44), Hex(0x3B1F2B), Hex(0x243B2A)};
+    s.top = b.PickOf(suits);
+    s.top2 = Scale(s.top, 1.4);
+    s.bottom = s.top;
+    s.mask = s.top;
+    s.maskStyle = 1;
+    s.sleeve = 2;
+    s.gloves = true;
+    s.glove = Scale(s.top, 0.8);
+    s.boots = true;
+    s.boot = Scale(s.top, 0.8);
+    s.shoes = s.boot;
+    s.pattern = kSash;
+    const Rgb sashes[] = {Hex(0xC0392B), Hex(0xF1C40F), Hex(0xECF0F1)};
+    s.top2 = b.PickOf(sashes);
+    b.Belt(s.top2, s.top2);
+    b.brows = false;
+    if (t.boss) {  // the shadow master
+        s.top = Hex(0x111111);
+        s.mask = Hex(0x111111);
+        s.top2 = Hex(0x8E44AD);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xB266FF);
+        b.ShoulderPads(Hex(0x2B2B2B), true, Hex(0x8E44AD));
+        b.Sword(Hex(0xCFD8DC), Hex(0x111111), 0.6);
+    }
+}
+
+void Soldier(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb camos[][2] = {{Hex(0x556B2F), Hex(0x8F9779)}, {Hex(0xC2B280), Hex(0x8B7D5B)}, {Hex(0x4B5D67), Hex(0x9AA5AD)}};
+    const auto& c = camos[b.One<int>({0, 1, 2})];
+    s.top = c[0];
+    s.top2 = c[1];
+    s.pattern = kCamo;
+    s.bottom = c[0];
+    s.sleeve = 2;
+    s.boots = true;
+    s.boot = Hex(0x2B2B2B);
+    s.shoes = s.boot;
+    b.Belt(Hex(0x3B3B2B), Hex(0x888888));
+    b.Helmet(Scale(c[0], 0.85), 0.22, 1.15);
+    b.Backpack(Scale(c[0], 0.8));
+    if (t.stage % 2) b.Glasses(Hex(0x111111));
+    if (t.boss) {  // the general
+        s.top = Hex(0x3E4A2A);
+        s.pattern = kPlain;
+        b.ShoulderPads(Hex(0xD4AF37), false, Hex(0), 0.8);
+        b.Buttons(4, Hex(0xD4AF37));
+        b.Beard(Hex(0x777777), 0.8);
+    }
+}
+
+void Knight(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb metals[] = {Hex(0xA9B2BC), Hex(0x8D99A6), Hex(0xB8B0A0)};
+    s.top = b.PickOf(metals);
+    s.top2 = Scale(s.top, 0.7);
+    s.pattern = kPlates;
+    s.sleeve = 2;
+    s.bottom = s.top;
+    s.gloves = true;
+    s.glove = s.top2;
+    s.boots = true;
+    s.boot = s.top2;
+    s.shoes = s.top2;
+    const Rgb heraldry[] = {Hex(0xC0392B), Hex(0x2E5EAA), Hex(0x1E8449)};
+    const Rgb field = t.boss ? Hex(0x8B0000) : b.PickOf(heraldry);
+    b.Belt(Hex(0x5B3A1E), Hex(0xE8C547));
+    b.FullHelm(s.top, Hex(0x202020));
+    b.Shield(s.top2, field, Hex(0xE8C547), true);
+    if (t.stage >= 3) b.Cape(field, 0.9 * b.sy);
+    if (t.boss) {  // the black knight
+        s.top = Hex(0x2C2F33);
+        s.top2 = Hex(0x8B0000);
+        s.glove = s.boot = s.shoes = Hex(0x1A1A1A);
+        s.bottom = Hex(0x2C2F33);
+        b.FullHelm(Hex(0x2C2F33), Hex(0x111111));
+        b.Horns(Hex(0xE0D6C0), 1.1);
+        b.ShoulderPads(Hex(0x2C2F33), true, Hex(0x8B0000));
+        b.Sword(Hex(0xB0B7BF), Hex(0x8B0000), 0.65);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFF2A2A);
+    }
+}
+
+void Cowboy(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 3);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb shirts[] = {Hex(0xB03A2E), Hex(0x2E86C1), Hex(0xF0E6D2), Hex(0x7D6608)};
+    s.top = b.PickOf(shirts);
+    s.top2 = Hex(0x6E4B2A);
+    s.pattern = kOpenJacket;
+    s.sleeve = 2;
+    s.bottom = Hex(0x3C5A82);
+    s.boots = true;
+    s.boot = Hex(0x7A4A24);
+    s.shoes = s.boot;
+    b.Belt(Hex(0x5B3A1E), Hex(0xD4AF37));
+    const Rgb hats[] = {Hex(0x8B5A2B), Hex(0xE8D8B0), Hex(0x2B2B2B)};
+    b.BrimHat(b.PickOf(hats), Hex(0x3B2A1E), 0.24, 0.1, 0.11);
+    b.Scarf(Hex(0xC0392B));
+    if (t.stage % 2 == 0) b.Beard(s.hair, 0.7);
+    if (t.boss) {  // the outlaw
+        s.top = Hex(0x222222);
+        s.top2 = Hex(0x8B0000);
+        b.BrimHat(Hex(0x151515), Hex(0x8B0000), 0.27, 0.11, 0.13);
+        s.maskStyle = 3;
+        s.mask = Hex(0x8B0000);
+    }
+}
+
+void Firefighter(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb coats[] = {Hex(0xC9A227), Hex(0x2C2C2C), Hex(0xB03A2E)};
+    s.top = b.PickOf(coats);
+    s.top2 = Hex(0xE8F55A);
+    s.pattern = kStripes;
+    s.stripe = 0.16;
+    s.sleeve = 2;
+    s.bottom = s.top;
+    s.boots = true;
+    s.boot = Hex(0x222222);
+    s.shoes = s.boot;
+    s.gloves = true;
+    s.glove = Hex(0x3A3A3A);
+    b.Helmet(Hex(0xC0392B), 0.2, 1.16);
+    b.Box(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 0.15, b.headR.z * 0.9), dvec3(b.headR.x * 1.1, 0.012, 0.06), 0.01, false);
+    b.Backpack(Hex(0xD0D3D4), 0.09, 0.19);
+    if (t.boss) {  // the fire chief, coat ablaze
+        s.top = Hex(0x1C1C1C);
+        s.top2 = Hex(0xFF6A00);
+        b.Helmet(Hex(0xF1F1F1), 0.2, 1.16);
+        b.ShoulderPads(Hex(0xFF6A00), false, Hex(0));
+    }
+}
+
+void Doctor(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 4);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xF5F7FA);
+    s.top2 = Hex(0x48C9B0);
+    s.pattern = kOpenJacket;
+    s.sleeve = 2;
+    const Rgb scrubs[] = {Hex(0x48C9B0), Hex(0x5DADE2), Hex(0xA569BD)};
+    s.top2 = b.PickOf(scrubs);
+    s.bottom = s.top2;
+    s.shoes = Hex(0xF5F7FA);
+    s.maskStyle = t.stage % 2 ? 3 : 0;
+    s.mask = Hex(0x9AD1E8);
+    b.Glasses(Hex(0x333333));
+    b.Cap(s.top2, s.top2);
+    if (t.stage % 2 == 0) {
+        s.hairStyle = 2;
+        b.LongHair();
+    }
+    if (t.boss) {  // the mad scientist
+        s.top = Hex(0xEDEDED);
+        s.top2 = Hex(0x5D4037);
+        s.hair = Hex(0xF5F5F5);
+        b.Afro(Hex(0xF5F5F5));
+        s.maskStyle = 0;
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0x7CFC00);
+        b.Gem(dvec3(b.body.chestW * 0.5, b.chestY + 0.12 * b.sy, -b.body.chestD - 0.05), Hex(0x7CFC00));
+    }
+}
+
+void Viking(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 2 ? 2 : 3);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb tunics[] = {Hex(0x6B4E31), Hex(0x2F4F4F), Hex(0x7B241C)};
+    s.top = b.PickOf(tunics);
+    s.top2 = Hex(0xC8B89A);
+    s.pattern = kOpenJacket;
+    s.sleeve = 0;
+    s.bottom = Hex(0x5D4A36);
+    s.boots = true;
+    s.boot = Hex(0x8C7355);
+    s.hair = b.One<Rgb>({Hex(0xD9A441), Hex(0xB5482A), Hex(0xE3C16F)});
+    s.hairStyle = 2;
+    b.LongHair();
+    b.Beard(s.hair, 1.25);
+    b.Belt(Hex(0x3B2A1E), Hex(0xC0C0C0));
+    b.Helmet(Hex(0x9AA3AD), 0.3, 1.1);
+    b.Horns(Hex(0xEDE3CF), 0.9);
+    b.Shield(Hex(0x6B4E31), Hex(0xC0392B), Hex(0xC0C0C0), false, 0.19);
+    if (t.boss) {  // the jarl
+        b.ShoulderPads(Hex(0xB7A48A), false, Hex(0), 1.1);
+        b.Cape(Hex(0x7B241C), 1.0 * b.sy);
+        b.Sword(Hex(0xC0C7CF), Hex(0x3B2A1E), 0.5);
+    }
+}
+
+void Samurai(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb armours[] = {Hex(0xA93226), Hex(0x1B2631), Hex(0x7D3C98)};
+    s.top = b.PickOf(armours);
+    s.top2 = Hex(0xE8C547);
+    s.pattern = kPlates;
+    s.sleeve = 2;
+    s.bottom = Hex(0x2C2C2C);
+    s.boots = true;
+    s.boot = Hex(0x1B1B1B);
+    s.shoes = s.boot;
+    s.hairStyle = 1;
+    b.Helmet(s.top, 0.25, 1.14);
+    b.Cone(kHead, b.Plain(Hex(0xE8C547)), b.headC + dvec3(0.03, b.headR.y * 0.9, -b.headR.z * 0.8),
+           b.headC + dvec3(0.12, b.headR.y * 1.5, -b.headR.z * 1.0), 0.014, 0.008, false);
+    b.Cone(kHead, b.Plain(Hex(0xE8C547)), b.headC + dvec3(-0.03, b.headR.y * 0.9, -b.headR.z * 0.8),
+           b.headC + dvec3(-0.12, b.headR.y * 1.5, -b.headR.z * 1.0), 0.014, 0.008, false);
+    b.ShoulderPads(s.top, false, Hex(0), 1.05);
+    b.Skirt(s.top, 0.45);
+    if (t.stage % 2) b.Sword(Hex(0xE5E8E8), Hex(0x1B1B1B), 0.55);
+    if (t.boss) {  // the shogun with the oni mask
+        s.maskStyle = 3;
+        s.mask = Hex(0xA93226);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFFD700);
+        b.Horns(Hex(0xE8C547), 0.8);
+        b.Sword(Hex(0xE5E8E8), Hex(0xE8C547), 0.7);
+    }
+}
+
+void Astronaut(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xF4F6F7);
+    const Rgb accents[] = {Hex(0xE67E22), Hex(0x3498DB), Hex(0xE74C3C)};
+    s.top2 = b.PickOf(accents);
+    s.pattern = kLogo;
+    s.logo = s.top2;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = s.top2;
+    s.bottom = s.top;
+    s.boots = true;
+    s.boot = Hex(0xBDC3C7);
+    s.shoes = s.boot;
+    s.gloves = true;
+    s.glove = s.top2;
+    b.Bubble(Hex(0xF4F6F7), Hex(0x1F3A5F));
+    b.Backpack(Hex(0xD5D8DC), 0.14, 0.2);
+    if (t.boss) {  // the alien commander
+        s.top = Hex(0x2E4053);
+        s.top2 = Hex(0x58D68D);
+        s.skin = Hex(0x7DCEA0);
+        b.Bubble(Hex(0x2E4053), Hex(0x58D68D));
+        b.Antenna(Hex(0x58D68D), Hex(0xF4D03F));
+        b.ShoulderPads(Hex(0x58D68D), false, Hex(0));
+    }
+}
+
+void Robot(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.ears = false;
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb metals[] = {Hex(0xB3B6B7), Hex(0x5DADE2), Hex(0xF5B041), Hex(0xE74C3C)};
+    s.top = b.PickOf(metals);
+    s.top2 = Hex(0x4D5656);
+    s.pattern = kPlates;
+    s.skin = Scale(s.top, 0.85);
+    s.hairStyle = 0;
+    s.sleeve = 2;
+    s.bottom = s.top2;
+    s.shoes = s.top2;
+    s.gloves = true;
+    s.glove = s.top2;
+    b.face = false;
+    b.Box(kHead, b.Plain(s.top), b.headC, b.headR * dvec3(1.02, 0.95, 1.0), 0.035, false);
+    b.Box(kHead, b.Plain(Hex(0x17202A)), b.headC + dvec3(0, b.headR.y * 0.12, -b.headR.z * 0.98), dvec3(b.headR.x * 0.8, 0.03, 0.012), 0.01, false);
+    b.glowEyes = true;
+    b.eyeGlow = Hex(0x5DFDFF);
+    b.Antenna(s.top2, Hex(0xE74C3C));
+    b.Gem(dvec3(0, b.chestY + 0.12 * b.sy, -b.body.chestD - 0.05), Hex(0x5DFDFF));
+    if (t.boss) {  // the war machine
+        s.top = Hex(0x424949);
+        s.top2 = Hex(0xE74C3C);
+        b.eyeGlow = Hex(0xFF2A2A);
+        b.ShoulderPads(Hex(0x424949), true, Hex(0xE74C3C), 1.2);
+    }
+}
+
+void Zombie(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 4);
+    b.body.armAngle = 8;
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb skins[] = {Hex(0x9BBF7A), Hex(0x8FAE8B), Hex(0xA7B88F)};
+    s.skin = b.PickOf(skins);
+    const Rgb rags[] = {Hex(0x6C7A89), Hex(0x7E5109), Hex(0x5B2C6F), Hex(0x7B7D7D)};
+    s.top = b.PickOf(rags);
+    s.pattern = kTorn;
+    s.bottom = Hex(0x4A4A3A);
+    s.legs = t.stage % 2;
+    s.shoes = Hex(0x3B3B3B);
+    s.hair = Hex(0x3B3B2E);
+    s.hairStyle = 4;
+    b.eye = Hex(0xE8F55A);
+    b.mouth = Hex(0x4A1C1C);
+    if (t.boss) {  // the brute
+        s.skin = Hex(0x6E8B3D);
+        s.sleeve = 0;
+        s.top = Hex(0x4A3B2A);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFF3B30);
+        b.Box(kChest, b.Plain(Hex(0x6E6E6E)), dvec3(b.body.chestW * 0.2, b.chestY + 0.2 * b.sy, -b.body.chestD * 0.95),
+              dvec3(0.05, 0.012, 0.01), 0.006, false);
+    }
+}
+
+void Clown(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 2 ? 3 : 1);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = b.PickOf(kBright);
+    s.top2 = b.PickOf(kBright);
+    s.pattern = kTwoTone;
+    s.bottom = b.PickOf(kBright);
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xFFFFFF);
+    s.gloves = true;
+    s.glove = Hex(0xFFFFFF);
+    s.skin = Hex(0xFBEEE6);
+    s.shoes = Hex(0xE74C3C);
+    b.body.foot = 1.3;
+    const Rgb wigs[] = {Hex(0xFF5E3A), Hex(0x3AB0FF), Hex(0x8CE000)};
+    s.hairStyle = 0;
+    b.Afro(b.PickOf(wigs));
+    b.Nose(Hex(0xE0202A), 0.028);
+    b.Buttons(3, Hex(0xF1C40F));
+    b.Collar(Hex(0xFFFFFF));
+    b.mouth = Hex(0xE0202A);
+    b.blush = true;
+    if (t.boss) {  // the ringmaster
+        s.top = Hex(0xB03A2E);
+        s.top2 = Hex(0xF1C40F);
+        s.pattern = kOpenJacket;
+        s.bottom = Hex(0x1B1B1B);
+        b.BrimHat(Hex(0x1B1B1B), Hex(0xB03A2E), 0.18, 0.1, 0.2);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xFF2A2A);
+    }
+}
+
+void Wizard(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 0);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb robes[] = {Hex(0x2E4A9E), Hex(0x6C3483), Hex(0x117864), Hex(0x7B241C)};
+    s.top = t.boss ? Hex(0x1B1B2F) : b.PickOf(robes);
+    s.top2 = Hex(0xF4D03F);
+    s.pattern = kSash;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = s.top2;
+    s.bottom = Scale(s.top, 0.8);
+    s.shoes = Hex(0x5B3A1E);
+    s.hair = Hex(0xDADADA);
+    b.Beard(Hex(0xEDEDED), 1.35);
+    b.ConeHat(s.top, Scale(s.top, 0.85), 0.42, 0.1);
+    b.Skirt(s.top, 0.85);
+    if (t.boss) {  // the dark sorcerer
+        s.top = Hex(0x1B1B2F);
+        s.top2 = Hex(0x9B59B6);
+        b.ConeHat(Hex(0x1B1B2F), Hex(0x2B2B4F), 0.5, 0.14);
+        b.Cape(Hex(0x4A235A), 1.1 * b.sy);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0xC77DFF);
+        b.Gem(dvec3(0, b.chestY + 0.18 * b.sy, -b.body.chestD - 0.05), Hex(0xC77DFF));
+    }
+}
+
+void Punk(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x1C1C1C);
+    s.top2 = Hex(0xC0C0C0);
+    s.pattern = kOpenJacket;
+    s.sleeve = 2;
+    const Rgb pants[] = {Hex(0x2C3E50), Hex(0x7B241C), Hex(0x1C1C1C)};
+    s.bottom = b.PickOf(pants);
+    s.boots = true;
+    s.boot = Hex(0x111111);
+    const Rgb dyes[] = {Hex(0xFF2E88), Hex(0x39FF14), Hex(0x00D1FF), Hex(0xFFD300)};
+    s.hair = b.PickOf(dyes);
+    b.Mohawk();
+    b.Belt(Hex(0x111111), Hex(0xC0C0C0));
+    for (int i = 0; i < 3; ++i)
+        b.Gem(dvec3(b.body.shoulderW * 0.9, b.shoulderY + 0.02 - i * 0.0, -0.02 + i * 0.04), Hex(0xE0E0E0));
+    if (t.stage % 2) b.Glasses(Hex(0x111111));
+    if (t.boss) {  // the rock star
+        b.ShoulderPads(Hex(0x1C1C1C), true, Hex(0xE0E0E0));
+        s.pattern = kLogo;
+        s.logo = s.hair;
+        s.logoR = 0.08;
+    }
+}
+
+void Boxer(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.body.hand = 1.45;
+    b.BuildBody();
+    auto& s = b.st();
+    s.pattern = kBare;
+    s.sleeve = 0;
+    s.legs = 1;
+    const Rgb trunks[] = {Hex(0xC0392B), Hex(0x2471A3), Hex(0xF1C40F), Hex(0x1E8449)};
+    s.bottom = b.PickOf(trunks);
+    s.shortsY = b.hip[0].y - 0.12 * b.sy;
+    s.gloves = true;
+    s.glove = s.bottom;
+    s.socks = true;
+    s.sock = Hex(0xFFFFFF);
+    s.shoes = Hex(0xFFFFFF);
+    s.hairStyle = 4;
+    b.Belt(Hex(0xFFFFFF), s.bottom);
+    for (int side = 0; side < 2; ++side)
+        b.Ellipsoid(side == 0 ? kLowerArmL : kLowerArmR, b.Plain(s.bottom), b.hand[side], dvec3(0.075), false);
+    if (t.stage % 2) b.Helmet(s.bottom, 0.15, 1.1);
+    if (t.boss) {  // the heavyweight champion
+        s.bottom = Hex(0xD4AF37);
+        b.Belt(Hex(0xD4AF37), Hex(0xC0392B));
+        b.Cape(Hex(0xD4AF37), 0.7 * b.sy);
+    }
+}
+
+void Egyptian(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 0);
+    b.BuildBody();
+    auto& s = b.st();
+    s.skin = b.One<Rgb>({Hex(0xC68A5A), Hex(0xB0764A), Hex(0xD9A066)});
+    s.pattern = kBare;
+    s.sleeve = 0;
+    s.legs = 2;
+    s.shoes = Hex(0xC8A165);
+    b.Collar(Hex(0xE8B923));
+    b.Nemes(Hex(0xE8B923), b.One<Rgb>({Hex(0x2456A6), Hex(0x1E8449), Hex(0x922B21)}));
+    b.Skirt(Hex(0xF5F0E1), 0.55);
+    b.Belt(Hex(0xE8B923), Hex(0x2456A6));
+    if (t.boss) {  // the mummy king
+        s.skin = Hex(0xE8E0C8);
+        s.pattern = kStripes;
+        s.top = Hex(0xE8E0C8);
+        s.top2 = Hex(0xCFC6AA);
+        s.stripe = 0.04;
+        s.sleeve = 2;
+        s.legs = 0;
+        s.bottom = Hex(0xE8E0C8);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0x00E5FF);
+    }
+}
+
+void Lumberjack(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 2 ? 2 : 3);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb plaids[] = {Hex(0xB03A2E), Hex(0x1E8449), Hex(0x2471A3)};
+    s.top = b.PickOf(plaids);
+    s.top2 = Hex(0x1C1C1C);
+    s.pattern = kCamo;
+    s.sleeve = 2;
+    s.bottom = Hex(0x34558B);
+    s.boots = true;
+    s.boot = Hex(0x6E4B2A);
+    b.Beanie(b.PickOf(kBright), Hex(0xFFFFFF));
+    b.Beard(Scale(s.hair, 1.0), 1.2);
+    s.hasBelt = false;
+    if (t.boss) {  // the forest giant
+        s.top = Hex(0x7B241C);
+        s.skin = Hex(0xC8A27A);
+        b.Sword(Hex(0x9AA3AD), Hex(0x6E4B2A), 0.4);
+        b.ShoulderPads(Hex(0x6E4B2A), false, Hex(0), 1.1);
+    }
+}
+
+void Gladiator(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb tunics[] = {Hex(0xA93226), Hex(0xF0E6D2), Hex(0x5B2C6F)};
+    s.top = b.PickOf(tunics);
+    s.top2 = Hex(0xD4AF37);
+    s.sleeve = 0;
+    s.legs = 2;
+    s.boots = true;
+    s.boot = Hex(0x8C6239);
+    s.shoes = s.boot;
+    b.Skirt(s.top, 0.5);
+    b.Belt(Hex(0x8C6239), Hex(0xD4AF37));
+    b.Helmet(Hex(0xC9A227), 0.15, 1.13);
+    b.Ellipsoid(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 1.25, 0.01), dvec3(0.025, 0.06, b.headR.z * 1.1), false);
+    b.Shield(Hex(0xD4AF37), Hex(0xA93226), Hex(0xD4AF37), false, 0.18);
+    if (t.boss) {  // the champion of the arena
+        b.ShoulderPads(Hex(0xC9A227), true, Hex(0xEDEDED));
+        b.Sword(Hex(0xD5DBE1), Hex(0xD4AF37), 0.5);
+        b.Cape(Hex(0xA93226), 1.0 * b.sy);
+    }
+}
+
+void Explorer(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, t.stage % 4);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xC8B27C);
+    s.top2 = Hex(0x8B7D5B);
+    s.pattern = kOpenJacket;
+    s.sleeve = 1;
+    s.legs = t.stage % 2;
+    s.bottom = Hex(0xA89060);
+    s.boots = true;
+    s.boot = Hex(0x5B3A1E);
+    s.socks = true;
+    s.sock = Hex(0xE8DCC0);
+    b.Helmet(Hex(0xE8DCC0), 0.12, 1.18);
+    b.Cylinder(kHead, b.Plain(Hex(0xE8DCC0)), b.headC + dvec3(0, b.headR.y * 0.12, 0), b.headR.x * 1.75, 0.01, 0.008);
+    b.Backpack(Hex(0x6E4B2A));
+    b.Belt(Hex(0x5B3A1E), Hex(0xC0C0C0));
+    if (t.boss) {  // the treasure hunter
+        s.top = Hex(0x6E4B2A);
+        b.BrimHat(Hex(0x5B3A1E), Hex(0x2B2B2B), 0.21, 0.1, 0.1);
+        b.Sword(Hex(0x9AA3AD), Hex(0x5B3A1E), 0.45);
+    }
+}
+
+void Superhero(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    const Rgb suits[][2] = {{Hex(0x2E5EAA), Hex(0xC0392B)}, {Hex(0x1E8449), Hex(0xF1C40F)}, {Hex(0x7D3C98), Hex(0x48C9B0)},
+                            {Hex(0xC0392B), Hex(0xF1C40F)}};
+    const auto& c = suits[b.One<int>({0, 1, 2, 3})];
+    s.top = c[0];
+    s.top2 = c[1];
+    s.pattern = kLogo;
+    s.logo = c[1];
+    s.logoR = 0.075;
+    s.sleeve = 2;
+    s.bottom = c[0];
+    s.boots = true;
+    s.boot = c[1];
+    s.shoes = c[1];
+    s.gloves = true;
+    s.glove = c[1];
+    s.maskStyle = 2;
+    s.mask = c[1];
+    b.Belt(Hex(0xF1C40F), Hex(0xF1C40F));
+    b.Cape(c[1], 1.0 * b.sy);
+    if (t.boss) {  // the super villain
+        s.top = Hex(0x1B1B1B);
+        s.top2 = Hex(0x27AE60);
+        s.logo = Hex(0x27AE60);
+        s.boot = s.shoes = s.glove = Hex(0x27AE60);
+        s.maskStyle = 1;
+        s.mask = Hex(0x1B1B1B);
+        b.Cape(Hex(0x4A235A), 1.15 * b.sy);
+        b.glowEyes = true;
+        b.eyeGlow = Hex(0x39FF14);
+        b.ShoulderPads(Hex(0x1B1B1B), true, Hex(0x27AE60));
+    }
+}
+
+// ---- Reward levels: treasure-like dolls ----
+
+void GoldKing(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xE5B80B);
+    s.top2 = Hex(0xFFF2A8);
+    s.pattern = kOpenJacket;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xFFFFFF);
+    s.bottom = Hex(0xB8860B);
+    s.shoes = Hex(0x8B0000);
+    b.Crown(Hex(0xFFD700), Hex(0xE0115F));
+    b.Cape(Hex(0xB22222), 1.05 * b.sy);
+    b.Beard(Hex(0xF5F5F5), 1.1);
+    b.Buttons(3, Hex(0xE0115F));
+}
+
+void Candy(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xFF9ECD);
+    s.top2 = Hex(0xFFFFFF);
+    s.pattern = kStripes;
+    s.stripe = 0.05;
+    s.sleeve = 1;
+    s.bottom = Hex(0x9DE3FF);
+    s.shoes = Hex(0xB388FF);
+    s.hair = Hex(0xFFB3E6);
+    s.hairStyle = 2;
+    b.LongHair();
+    b.Bun();
+    b.blush = true;
+    b.Skirt(Hex(0xB388FF), 0.5);
+    for (int i = 0; i < 5; ++i)
+        b.Gem(b.headC + dvec3(-0.08 + i * 0.04, b.headR.y * 0.75, -b.headR.z * 0.55), i % 2 ? Hex(0xFFEB3B) : Hex(0x69F0AE));
+}
+
+void Santa(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xD32F2F);
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xFFFFFF);
+    s.bottom = Hex(0xD32F2F);
+    s.boots = true;
+    s.boot = Hex(0x1B1B1B);
+    s.gloves = true;
+    s.glove = Hex(0x1B1B1B);
+    b.Belt(Hex(0x1B1B1B), Hex(0xFFD700));
+    b.Beard(Hex(0xFFFFFF), 1.4);
+    s.hair = Hex(0xFFFFFF);
+    b.Cone(kHead, b.Plain(Hex(0xD32F2F)), b.headC + dvec3(0, b.headR.y * 0.55, 0), b.headC + dvec3(0.04, b.headR.y * 1.9, 0.1),
+           b.headR.x * 1.08, 0.02, false);
+    b.Torus(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 0.55, 0), b.headR.x * 1.02, 0.035);
+    b.Ellipsoid(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0.04, b.headR.y * 1.92, 0.1), dvec3(0.04), false);
+    b.Nose(Hex(0xF1948A), 0.022);
+    b.blush = true;
+}
+
+void Pumpkin(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 1);
+    b.ears = false;
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x4A235A);
+    s.top2 = Hex(0xFF8C00);
+    s.pattern = kStripes;
+    s.stripe = 0.1;
+    s.sleeve = 2;
+    s.bottom = Hex(0x1B1B1B);
+    s.shoes = Hex(0x1B1B1B);
+    s.gloves = true;
+    s.glove = Hex(0x1B1B1B);
+    b.face = false;
+    b.Ellipsoid(kHead, b.Plain(Hex(0xFF8C00)), b.headC + dvec3(0, 0.01, 0), b.headR * dvec3(1.4, 1.05, 1.25), false);
+    b.Cone(kHead, b.Plain(Hex(0x2E7D32)), b.headC + dvec3(0, b.headR.y * 1.0, 0), b.headC + dvec3(0.02, b.headR.y * 1.4, 0),
+           0.02, 0.014, false);
+    for (int side = 0; side < 2; ++side)
+        b.Seed(b.headC + dvec3((side ? -1 : 1) * b.headR.x * 0.5, b.headR.y * 0.15, -b.headR.z * 1.25), Hex(0xFFE066));
+    for (int i = -2; i <= 2; ++i)
+        b.Seed(b.headC + dvec3(i * b.headR.x * 0.25, -b.headR.y * (0.45 - 0.08 * (i * i) / 4.0), -b.headR.z * 1.25), Hex(0xFFE066));
+    b.Cape(Hex(0x1B1B1B), 1.0 * b.sy);
+}
+
+void Diamond(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x7FDBFF);
+    s.top2 = Hex(0xE0FFFF);
+    s.pattern = kPlates;
+    s.sleeve = 2;
+    s.bottom = Hex(0x39CCCC);
+    s.gloves = true;
+    s.glove = Hex(0xE0FFFF);
+    s.boots = true;
+    s.boot = Hex(0x39CCCC);
+    s.shoes = s.boot;
+    s.skin = Hex(0xD6F5FF);
+    s.hair = Hex(0xFFFFFF);
+    b.FullHelm(Hex(0x7FDBFF), Hex(0x0B3C5D));
+    b.ShoulderPads(Hex(0xE0FFFF), true, Hex(0x7FDBFF));
+    b.Shield(Hex(0xE0FFFF), Hex(0x39CCCC), Hex(0xFFFFFF), true, 0.18);
+    b.glowEyes = true;
+    b.eyeGlow = Hex(0xFFFFFF);
+}
+
+void Pharaoh(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    s.skin = Hex(0xC68A5A);
+    s.pattern = kBare;
+    s.sleeve = 0;
+    s.legs = 2;
+    s.shoes = Hex(0xFFD700);
+    s.gloves = true;
+    s.glove = Hex(0xFFD700);
+    b.Collar(Hex(0xFFD700));
+    b.Nemes(Hex(0xFFD700), Hex(0x1F3A93));
+    b.Skirt(Hex(0xFFD700), 0.6);
+    b.Belt(Hex(0x1F3A93), Hex(0xE0115F));
+    b.Beard(Hex(0x3B2A1E), 0.55);
+    b.Gem(b.headC + dvec3(0, b.headR.y * 0.55, -b.headR.z * 1.1), Hex(0xE0115F));
+}
+
+void Rainbow(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xFF5252);
+    s.top2 = Hex(0xFFEB3B);
+    s.pattern = kStripes;
+    s.stripe = 0.045;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0x40C4FF);
+    s.bottom = Hex(0x7C4DFF);
+    s.shoes = Hex(0x69F0AE);
+    s.gloves = true;
+    s.glove = Hex(0xFFFFFF);
+    s.skin = Hex(0xFBEEE6);
+    s.hairStyle = 0;
+    b.Afro(Hex(0x40C4FF));
+    b.Nose(Hex(0xFF1744), 0.03);
+    b.Collar(Hex(0x69F0AE));
+    b.Buttons(3, Hex(0x40C4FF));
+    b.blush = true;
+    b.mouth = Hex(0xFF1744);
+}
+
+void GoldRobot(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.ears = false;
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xFFC93C);
+    s.top2 = Hex(0xB8860B);
+    s.pattern = kPlates;
+    s.skin = Hex(0xFFD35C);
+    s.hairStyle = 0;
+    s.sleeve = 2;
+    s.bottom = Hex(0xB8860B);
+    s.shoes = Hex(0x8B6914);
+    s.gloves = true;
+    s.glove = Hex(0xB8860B);
+    b.face = false;
+    b.Box(kHead, b.Plain(Hex(0xFFC93C)), b.headC, b.headR * dvec3(1.02, 0.95, 1.0), 0.035, false);
+    b.Box(kHead, b.Plain(Hex(0x1B1B1B)), b.headC + dvec3(0, b.headR.y * 0.12, -b.headR.z * 0.98),
+          dvec3(b.headR.x * 0.8, 0.03, 0.012), 0.01, false);
+    b.glowEyes = true;
+    b.eyeGlow = Hex(0xFF3B30);
+    b.Antenna(Hex(0xB8860B), Hex(0x00E5FF));
+    b.Gem(dvec3(0, b.chestY + 0.12 * b.sy, -b.body.chestD - 0.05), Hex(0x00E5FF));
+    b.ShoulderPads(Hex(0xFFC93C), false, Hex(0));
+}
+
+void Panda(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.ears = false;
+    b.BuildBody();
+    auto& s = b.st();
+    s.skin = Hex(0xFAFAFA);
+    s.top = Hex(0xFAFAFA);
+    s.top2 = Hex(0x1B1B1B);
+    s.pattern = kTwoTone;
+    s.sleeve = 2;
+    s.bottom = Hex(0x1B1B1B);
+    s.shoes = Hex(0x1B1B1B);
+    s.gloves = true;
+    s.glove = Hex(0x1B1B1B);
+    s.hairStyle = 0;
+    b.brows = false;
+    b.RoundEars(Hex(0x1B1B1B), 0.045);
+    for (int side = 0; side < 2; ++side) {
+        const double x = side ? -1 : 1;
+        b.Seed(b.headC + dvec3(x * b.headR.x * 0.55, b.headR.y * 0.02, -b.headR.z * 0.85), Hex(0x1B1B1B));
+        b.Seed(b.headC + dvec3(x * b.headR.x * 0.3, -b.headR.y * 0.1, -b.headR.z * 0.95), Hex(0x1B1B1B));
+    }
+    b.eye = Hex(0xFFFFFF);
+    b.Nose(Hex(0x1B1B1B), 0.02);
+    b.Scarf(Hex(0xE53935));
+}
+
+void Snowman(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.body.bellyW *= 1.2;
+    b.body.pelvisW *= 1.1;
+    b.ears = false;
+    b.BuildBody();
+    auto& s = b.st();
+    s.skin = Hex(0xF7FBFF);
+    s.top = Hex(0xF7FBFF);
+    s.bottom = Hex(0xF7FBFF);
+    s.pattern = kBare;
+    s.sleeve = 0;
+    s.legs = 2;
+    s.shoes = Hex(0x5D4037);
+    s.gloves = true;
+    s.glove = Hex(0xE53935);
+    s.hairStyle = 0;
+    b.brows = false;
+    b.eye = Hex(0x1B1B1B);
+    b.mouth = Hex(0x1B1B1B);
+    b.Cone(kHead, b.Plain(Hex(0xFF7F27)), b.headC + dvec3(0, -b.headR.y * 0.1, -b.headR.z * 0.9),
+           b.headC + dvec3(0, -b.headR.y * 0.14, -b.headR.z * 1.6), 0.02, 0.006, false);
+    b.BrimHat(Hex(0x1B1B1B), Hex(0xE53935), 0.16, 0.09, 0.16);
+    b.Scarf(Hex(0xE53935));
+    b.Buttons(3, Hex(0x1B1B1B));
+}
+
+void Emperor(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x6A1B9A);
+    s.top2 = Hex(0xFFD700);
+    s.pattern = kSash;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xFFD700);
+    s.bottom = Hex(0x4A148C);
+    s.shoes = Hex(0xFFD700);
+    b.Skirt(Hex(0x6A1B9A), 0.9);
+    b.Crown(Hex(0xFFD700), Hex(0x00C853), 7);
+    b.Cape(Hex(0xFFD700), 1.1 * b.sy);
+    b.Collar(Hex(0xFFFFFF));
+    b.Beard(Hex(0x3B2A1E), 0.6);
+}
+
+void RoyalKnight(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 2);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0xFFD54F);
+    s.top2 = Hex(0xC79100);
+    s.pattern = kPlates;
+    s.sleeve = 2;
+    s.bottom = Hex(0xFFD54F);
+    s.gloves = true;
+    s.glove = Hex(0xC79100);
+    s.boots = true;
+    s.boot = Hex(0xC79100);
+    s.shoes = s.boot;
+    b.FullHelm(Hex(0xFFD54F), Hex(0x1B1B1B));
+    b.Ellipsoid(kHead, b.Plain(Hex(0x1565C0)), b.headC + dvec3(0, b.headR.y * 1.3, 0.02), dvec3(0.022, 0.07, b.headR.z * 1.0), false);
+    b.Shield(Hex(0xFFD54F), Hex(0x1565C0), Hex(0xFFFFFF), true, 0.19);
+    b.Sword(Hex(0xECEFF1), Hex(0xC79100), 0.6);
+    b.Cape(Hex(0x1565C0), 1.0 * b.sy);
+    b.ShoulderPads(Hex(0xFFD54F), false, Hex(0));
+}
+
+void PirateCaptain(ThemeContext& t) {
+    Builder& b = t.b;
+    Build(b, 3);
+    b.BuildBody();
+    auto& s = b.st();
+    s.top = Hex(0x1A237E);
+    s.top2 = Hex(0xFFFFFF);
+    s.pattern = kOpenJacket;
+    s.sleeve = 2;
+    s.cuffs = true;
+    s.cuff = Hex(0xFFD700);
+    s.bottom = Hex(0xF5F5F5);
+    s.boots = true;
+    s.boot = Hex(0x1B1B1B);
+    b.Belt(Hex(0x5B3A1E), Hex(0xFFD700));
+    b.BrimHat(Hex(0x1B1B1B), Hex(0xFFD700), 0.25, 0.11, 0.12, -6);
+    b.Beard(Hex(0x5D2E0C), 1.1);
+    b.EyePatch(Hex(0x111111));
+    b.Sword(Hex(0xFFD700), Hex(0xFFD700), 0.5);
+    b.ShoulderPads(Hex(0xFFD700), false, Hex(0), 0.8);
+    b.Buttons(4, Hex(0xFFD700));
+}
+
+struct ThemeEntry {
+    const char* name;
+    Theme build;
+};
+
+// Normal layout levels in order (1, 2, 4, 5, 7, …, 38), then reward levels (3, 6, …, 39).
+constexpr ThemeEntry kNormalThemes[] = {
+    {"casual", Casual},       {"farmer", Farmer},     {"athlete", Athlete},   {"chef", Chef},
+    {"police", Police},       {"pirate", Pirate},     {"ninja", Ninja},       {"soldier", Soldier},
+    {"knight", Knight},       {"cowboy", Cowboy},     {"firefighter", Firefighter}, {"doctor", Doctor},
+    {"viking", Viking},       {"samurai", Samurai},   {"astronaut", Astronaut}, {"robot", Robot},
+    {"zombie", Zombie},       {"clown", Clown},       {"wizard", Wizard},     {"punk", Punk},
+    {"boxer", Boxer},         {"egyptian", Egyptian}, {"lumberjack", Lumberjack}, {"gladiator", Gladiator},
+    {"explorer", Explorer},   {"superhero", Superhero},
+};
+constexpr ThemeEntry kRewardThemes[] = {
+    {"gold king", GoldKing}, {"candy", Candy},     {"santa", Santa},           {"pumpkin", Pumpkin},
+    {"diamond", Diamond},    {"pharaoh", Pharaoh}, {"rainbow", Rainbow},       {"gold robot", GoldRobot},
+    {"panda", Panda},        {"snowman", Snowman}, {"emperor", Emperor},       {"royal knight", RoyalKnight},
+    {"pirate captain", PirateCaptain},
+};
 
 }  // namespace
 
@@ -841,18 +1961,21 @@ DollDesign DesignDoll(int code) {
     d.boss = IsBossCode(code);
     Rng rng(0xD011ull * 1000003ull + static_cast<std::uint64_t>(code) * 7919ull);
     Builder b(d, rng);
-    b.body.height = rng.Range(1.72, 1.86);
+    b.body.height = d.reward ? 1.85 : rng.Range(1.72, 1.86);
     b.st().skin = kSkins[rng.NextU64() % 6];
     b.st().hair = kHairs[rng.NextU64() % 6];
-    b.brow = Scale(b.st().hair, 0.8);
     b.st().noise = static_cast<std::uint64_t>(code);
-    if (d.boss) Bossify(b);
-    ThemeContext ctx{b, d.stage, d.boss};
-    Casual(ctx);
+    if (d.boss) Bossify(b.body, rng.Range(2.05, 2.15));
+    const int level = d.layout;
+    const ThemeEntry& theme = d.reward ? kRewardThemes[level / 3 - 1] : kNormalThemes[(level - 1) - (level - 1) / 3];
+    ThemeContext ctx{b, d.stage, d.boss, d.reward};
+    theme.build(ctx);
+    b.brow = Scale(b.st().hair, 0.8);
     b.Finish();
-    d.theme = "casual";
+    d.theme = theme.name;
     d.height = b.body.height;
-    d.spacing = d.boss ? 0.05 : 0.05;
+    // Bigger dolls get slightly larger balls; reward dolls are dense and glittery.
+    d.spacing = d.boss ? 0.05 : (d.reward ? 0.046 : rng.Range(0.047, 0.053));
     return d;
 }
 

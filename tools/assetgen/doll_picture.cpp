@@ -137,13 +137,14 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
 }
 
 void WriteDollAtlas(const std::filesystem::path& stem, const std::vector<const DollModel*>& models) {
-    const double frame = PictureFrame(models);
+    // Normal dolls share one scale; a boss or a tall hat fills the whole frame instead.
+    const double normal = 2.0;
     std::vector<AtlasSprite> sprites;
     sprites.reserve(models.size());
     for (const DollModel* m : models) {
         AtlasSprite s;
         s.name = DollName(m->design.code);
-        s.image = RenderDollPicture(*m, kDollPictureSize, frame);
+        s.image = RenderDollPicture(*m, kDollPictureSize, std::max(normal, PictureFrame({m})));
         sprites.push_back(std::move(s));
     }
     WriteAtlas(stem, PackAtlas(std::move(sprites)));
