@@ -16,7 +16,7 @@ namespace engine {
 
 void SimulateParticles(float dt) { ParticleSystem::SimulateAll(dt); }
 
-int RenderScene(int width, int height) {
+std::vector<CameraView> CollectScene() {
     Renderer& renderer = Renderer::Get();
     renderer.BeginFrame();
 
@@ -75,7 +75,12 @@ int RenderScene(int width, int height) {
     std::vector<CameraView> views;
     views.reserve(cameras.size());
     for (const Camera* camera : cameras) views.push_back(camera->View());
-    renderer.Render(views, width, height);
+    return views;
+}
+
+int RenderScene(int width, int height) {
+    const std::vector<CameraView> views = CollectScene();
+    Renderer::Get().Render(views, width, height);
     return static_cast<int>(views.size());
 }
 
