@@ -11,7 +11,9 @@ namespace {
 
 using json = nlohmann::json;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // [t, x, y, z] or {"time": t, "value": [x, y, z]}; false when it is neither.
 bool ReadKey(const json& j, ClipKey& key) {
@@ -57,7 +59,8 @@ Vector3 ClipCurve::Sample(float t) const {
     if (keys.empty()) return Vector3(0);
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
+    const auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const ClipKey& k) { return x < k.time; });
     const std::size_t i = static_cast<std::size_t>(next - keys.begin()) - 1;
     const ClipKey& a = keys[i];
     const ClipKey& b = keys[i + 1];
@@ -100,9 +103,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, std::strin
             } else if (property == "scale") {
                 curve.property = ClipProperty::Scale;
             } else {
-                Log::Error("animation clip {}: curve {} ('{}') has property '{}', not position, rotation or scale; "
-                           "curve skipped",
-                           fileForLog, c, curve.path, property);
+                Log::Error(
+                    "animation clip {}: curve {} ('{}') has property '{}', not position, rotation or scale; "
+                    "curve skipped",
+                    fileForLog, c, curve.path, property);
                 continue;
             }
             if (!ReadInterpolation(node, curve.interpolation)) {
@@ -121,9 +125,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& j, std::strin
                 }
             }
             if (!keysOk) {
-                Log::Error("animation clip {}: curve {} ('{}' {}) needs keys [time, x, y, z] with finite values, time "
-                           ">= 0; curve skipped",
-                           fileForLog, c, curve.path, property);
+                Log::Error(
+                    "animation clip {}: curve {} ('{}' {}) needs keys [time, x, y, z] with finite values, time "
+                    ">= 0; curve skipped",
+                    fileForLog, c, curve.path, property);
                 continue;
             }
             std::stable_sort(curve.keys.begin(), curve.keys.end(),

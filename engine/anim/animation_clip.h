@@ -15,10 +15,9 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/base/math.h"
 
@@ -54,8 +53,8 @@ public:
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json, std::string name,
                                                    const std::string& fileForLog);
 
-    std::string name;     ///< the resource path it was loaded from
-    float length = 0;     ///< seconds
+    std::string name;  ///< the resource path it was loaded from
+    float length = 0;  ///< seconds
     bool loop = false;
     bool relative = false;
     std::vector<ClipCurve> curves;

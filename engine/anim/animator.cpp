@@ -141,9 +141,15 @@ void Animator::Enter(int state, float blend) {
         Snapshot s;
         if (Transform* bone = b.bone.Get()) {
             switch (b.curve->property) {
-                case ClipProperty::Position: s.v = bone->localPosition(); break;
-                case ClipProperty::Rotation: s.q = bone->localRotation(); break;
-                case ClipProperty::Scale: s.v = bone->localScale(); break;
+                case ClipProperty::Position:
+                    s.v = bone->localPosition();
+                    break;
+                case ClipProperty::Rotation:
+                    s.q = bone->localRotation();
+                    break;
+                case ClipProperty::Scale:
+                    s.v = bone->localScale();
+                    break;
             }
         }
         fadeFrom_.push_back(s);
@@ -196,8 +202,8 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
             // A handler may destroy this animator or switch its state: the rest is stale then.
             if (!self || stateSerial_ != serial) return;
             if (received == 0 && warned_.insert("event " + e.function).second) {
-                Log::Warning("animator on '{}': event '{}' of clip {} has no receiver on the object", transform()->Path(),
-                             e.function, clip.name);
+                Log::Warning("animator on '{}': event '{}' of clip {} has no receiver on the object",
+                             transform()->Path(), e.function, clip.name);
             }
         }
     }

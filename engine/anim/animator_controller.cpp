@@ -20,7 +20,8 @@ bool ReadTransition(const AnimatorController& c, const json& node, std::size_t i
     if (from != "Any") {
         t.from = c.FindState(from);
         if (t.from < 0) {
-            Log::Error("animator controller {}: transition {} starts at unknown state '{}'; skipped", file, index, from);
+            Log::Error("animator controller {}: transition {} starts at unknown state '{}'; skipped", file, index,
+                       from);
             return false;
         }
     }
@@ -103,9 +104,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& j, 
             if (!s.clipPath.empty()) {
                 s.clip = Resources::Load<AnimationClip>(s.clipPath);
                 if (!s.clip) {
-                    Log::Error("animator controller {}: state '{}' names clip '{}', which does not load; the state "
-                               "plays nothing",
-                               file, s.name, s.clipPath);
+                    Log::Error(
+                        "animator controller {}: state '{}' names clip '{}', which does not load; the state "
+                        "plays nothing",
+                        file, s.name, s.clipPath);
                 }
             }
             c->states.push_back(std::move(s));

@@ -206,7 +206,9 @@ namespace {
 Tween RotateTween(Transform* target, const Vector3& eulerTo, float duration, RotateMode mode, bool local) {
     if (!Checked(target, local ? "LocalRotate" : "Rotate")) return {};
     return Tween::Make(target, duration, [=]() -> Tween::Step {
-        auto set = [target, local](const Quaternion& q) { local ? target->SetLocalRotation(q) : target->SetRotation(q); };
+        auto set = [target, local](const Quaternion& q) {
+            local ? target->SetLocalRotation(q) : target->SetRotation(q);
+        };
         if (mode == RotateMode::Shortest) {
             const Quaternion from = local ? target->localRotation() : target->rotation();
             const Quaternion to = math::Euler(eulerTo);

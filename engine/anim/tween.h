@@ -44,7 +44,8 @@ public:
     static Tween Move(Transform* target, const Vector3& to, float duration);
     static Tween LocalMove(Transform* target, const Vector3& to, float duration);
     /// World rotation to Euler angles (degrees).
-    static Tween Rotate(Transform* target, const Vector3& eulerTo, float duration, RotateMode mode = RotateMode::Shortest);
+    static Tween Rotate(Transform* target, const Vector3& eulerTo, float duration,
+                        RotateMode mode = RotateMode::Shortest);
     static Tween LocalRotate(Transform* target, const Vector3& eulerTo, float duration,
                              RotateMode mode = RotateMode::Shortest);
     /// Turn (the short way) until forward points at a world point, with up as the up hint.
@@ -110,17 +111,22 @@ public:
 };
 
 namespace tween_detail {
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
-inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 inline Color LerpUnclamped(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 }  // namespace tween_detail
 
 template <typename V>
-Tween Tween::To(Object* target, std::function<V()> getter, std::function<void(V)> setter, const V& to,
-                float duration) {
+Tween Tween::To(Object* target, std::function<V()> getter, std::function<void(V)> setter, const V& to, float duration) {
     return Make(target, duration, [getter = std::move(getter), setter = std::move(setter), to]() -> Step {
         const V from = getter();
         return [setter, from, to](float e) { setter(tween_detail::LerpUnclamped(from, to, e)); };

@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "engine/anim/animator.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
+#include "../scene/scene_fixture.h"
 #include "engine/anim/anim_registry.h"
-#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/base/log.h"
 #include "engine/scene/messages.h"
-#include "../scene/scene_fixture.h"
 
 using namespace engine;
 using namespace scene_test;
@@ -95,7 +95,8 @@ struct AnimatorTest : SceneTest {
         return {&animator, &relay, hips, tail};
     }
     static int Count(const Relay& r, const std::string& name) {
-        return static_cast<int>(std::count_if(r.events.begin(), r.events.end(), [&](const auto& e) { return e.first == name; }));
+        return static_cast<int>(
+            std::count_if(r.events.begin(), r.events.end(), [&](const auto& e) { return e.first == name; }));
     }
 };
 

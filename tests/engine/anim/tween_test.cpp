@@ -1,10 +1,11 @@
+#include "engine/anim/tween.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/anim/tween.h"
-#include "engine/base/enum_names.h"
 #include "../scene/scene_fixture.h"
+#include "engine/base/enum_names.h"
 
 using namespace engine;
 using namespace scene_test;
@@ -168,8 +169,9 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenQuietly) {
     Fader& fader = t->gameObject()->AddComponent<Fader>();
     int callbacks = 0;
     Tween move = Tween::Move(t, {0, 0, 3}, 0.5f).OnComplete([&] { ++callbacks; });
-    Tween fade = Tween::Value<float>(&fader, 1, 0, 0.5f, [&fader](float a) { fader.alpha = a; })
-                     .OnComplete([&] { ++callbacks; });
+    Tween fade = Tween::Value<float>(&fader, 1, 0, 0.5f, [&fader](float a) { fader.alpha = a; }).OnComplete([&] {
+        ++callbacks;
+    });
     Frames(5);
     EXPECT_EQ(Tweens::Count(), 2);
     Object::Destroy(t->gameObject());
@@ -249,12 +251,11 @@ TEST(EaseTest, CurvesStartAtZeroEndAtOneAndHaveTheirShapes) {
         Ease ease;
         float t, value;
     };
-    for (const Case c : {Case{Ease::Linear, 0.3f, 0.3f}, Case{Ease::OutQuad, 0.5f, 0.75f},
-                         Case{Ease::InQuad, 0.5f, 0.25f}, Case{Ease::InOutQuad, 0.25f, 0.125f},
-                         Case{Ease::InOutQuad, 0.75f, 0.875f}, Case{Ease::InCubic, 0.5f, 0.125f},
-                         Case{Ease::OutCubic, 0.5f, 0.875f}, Case{Ease::InQuart, 0.5f, 0.0625f},
-                         Case{Ease::OutQuart, 0.5f, 0.9375f}, Case{Ease::InSine, 1.0f / 3, 1 - std::sqrt(3.0f) / 2},
-                         Case{Ease::OutBounce, 1 / 2.75f, 1}}) {
+    for (const Case c :
+         {Case{Ease::Linear, 0.3f, 0.3f}, Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::InQuad, 0.5f, 0.25f},
+          Case{Ease::InOutQuad, 0.25f, 0.125f}, Case{Ease::InOutQuad, 0.75f, 0.875f}, Case{Ease::InCubic, 0.5f, 0.125f},
+          Case{Ease::OutCubic, 0.5f, 0.875f}, Case{Ease::InQuart, 0.5f, 0.0625f}, Case{Ease::OutQuart, 0.5f, 0.9375f},
+          Case{Ease::InSine, 1.0f / 3, 1 - std::sqrt(3.0f) / 2}, Case{Ease::OutBounce, 1 / 2.75f, 1}}) {
         SCOPED_TRACE(ToString(c.ease));
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.value, 1e-5f);
     }
