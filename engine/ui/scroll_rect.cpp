@@ -118,7 +118,8 @@ Vector2 ScrollRect::normalizedPosition() const {
     for (int axis = 0; axis < 2; ++axis) {
         const float hidden = Size(bounds, axis) - Size(view, axis);
         if (hidden <= 0.01f) {
-            out[axis] = Min(view, axis) > Min(bounds, axis) + 0.01f ? 1.0f : 0.0f;
+            // Nothing to scroll: the start shows (the top, the left edge).
+            out[axis] = axis == 1 ? 1.0f : 0.0f;
         } else {
             out[axis] = (Min(view, axis) - Min(bounds, axis)) / hidden;
         }
