@@ -148,6 +148,14 @@ bool SdlBackend::Open() {
         Screen::SetSize(options_.width, options_.height);
         return true;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!options_.headless && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcmp(asked, driver) == 0)) {
+        // SDL falls back to an invisible window when it finds no display; a desktop run wants one.
+        Log::Error("window: no display found (SDL would draw offscreen); use --headless on machines without one");
+        return false;
+    }
     if (!CreateWindowAndContext(true) && !CreateWindowAndContext(false)) {
         if (!options_.headless) {
             Log::Error("window: no OpenGL ES 3.0 window could be opened ({}); try --headless", SDL_GetError());
@@ -160,6 +168,8 @@ bool SdlBackend::Open() {
     }
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
     UpdateScreenSize();
+    if (!options_.headless)
+        Log::Info("window: {} x {} pixels through SDL's {} driver", Screen::width(), Screen::height(), driver ? driver : "?");
     if (!Renderer::Get().Init()) {
         if (!options_.headless) return false;
         Log::Error("headless: the renderer could not start; running without drawing");

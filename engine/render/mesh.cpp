@@ -174,6 +174,15 @@ std::shared_ptr<Mesh> ParseObj(const std::string& path, std::istream& in, std::s
 
 }  // namespace
 
+std::shared_ptr<Mesh> Mesh::Placeholder() {
+    static const std::shared_ptr<Mesh> placeholder = [] {
+        auto box = meshgen::Cube();
+        box->placeholder_ = true;
+        return box;
+    }();
+    return placeholder;
+}
+
 std::shared_ptr<Mesh> Mesh::Load(const std::string& path) {
     static std::unordered_map<std::string, std::shared_ptr<Mesh>> cache;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -183,12 +192,7 @@ std::shared_ptr<Mesh> Mesh::Load(const std::string& path) {
     if (in) mesh = ParseObj(path, in, error);
     if (!mesh) {
         Log::Error("mesh {} could not be loaded ({}); showing a box in its place", path, error);
-        static const std::shared_ptr<Mesh> placeholder = [] {
-            auto box = meshgen::Cube();
-            box->placeholder_ = true;
-            return box;
-        }();
-        mesh = placeholder;
+        mesh = Placeholder();
     }
     cache.emplace(path, mesh);
     return mesh;

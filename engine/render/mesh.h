@@ -38,6 +38,8 @@ public:
     /// A Wavefront OBJ file (triangles or polygons; v, vn, vt, f), cached by path. Missing or
     /// unreadable: the built-in cube as a placeholder, and one error line naming the path.
     static std::shared_ptr<Mesh> Load(const std::string& path);
+    /// The box that stands in for a mesh that could not be loaded.
+    static std::shared_ptr<Mesh> Placeholder();
 
     const std::string& name() const { return name_; }
     const std::vector<Vertex>& vertices() const { return vertices_; }

@@ -94,14 +94,14 @@ void Renderer::BeginFrame() {
         batch.instances.clear();
         // A batch nobody drew for a while goes, so the table follows what the scene holds.
         if (batch.idleFrames > 300) {
-            batchIndex_.erase({batch.mesh, batch.material, batch.layers});
+            batchIndex_.erase({batch.mesh, batch.material, batch.layers, batch.castShadows});
             batches_[i] = std::move(batches_.back());
             batches_.pop_back();
             continue;
         }
         ++i;
     }
-    lastKey_ = {nullptr, nullptr, 0};
+    lastKey_ = {nullptr, nullptr, 0, true};
     lastBatch_ = nullptr;
     linePoints_.clear();
     lines_.clear();
@@ -110,10 +110,10 @@ void Renderer::BeginFrame() {
 }
 
 void Renderer::DrawMesh(Mesh* mesh, Material* material, const Matrix4x4& model, std::uint32_t layerMask,
-                        const Color* colorOverride) {
+                        const Color* colorOverride, bool castShadows) {
     if (!mesh) return;
     if (!material) material = defaultMaterial_.get();
-    const BatchKey key{mesh, material, layerMask};
+    const BatchKey key{mesh, material, layerMask, castShadows};
     MeshBatch* batch = lastBatch_;
     if (!batch || !(key == lastKey_)) {
         auto it = batchIndex_.find(key);
@@ -123,6 +123,7 @@ void Renderer::DrawMesh(Mesh* mesh, Material* material, const Matrix4x4& model, 
             batch->mesh = mesh;
             batch->material = material;
             batch->layers = layerMask;
+            batch->castShadows = castShadows;
             batchIndex_.emplace(key, batch);
         } else {
             batch = it->second;
@@ -342,7 +343,8 @@ void Renderer::DrawShadowMap(const CameraView& camera) {
     bool any = false;
     for (const auto& batch : batches_) {
         if (batch->instances.empty() || !(batch->layers & camera.cullingMask)) continue;
-        if (batch->material->transparent() || !batch->material->castShadows || batch->material->shader != ShaderKind::Lit)
+        if (!batch->castShadows || batch->material->transparent() || !batch->material->castShadows ||
+            batch->material->shader != ShaderKind::Lit)
             continue;
         // Pad by the mesh's reach at the largest scale of its first instance.
         const Matrix4x4& m = batch->instances.front().model;
@@ -405,7 +407,8 @@ void Renderer::DrawShadowMap(const CameraView& camera) {
     sphereDepthProgram_.Set("uOrtho", 1.0f);
     for (const auto& batch : batches_) {
         if (batch->instances.empty() || !(batch->layers & camera.cullingMask)) continue;
-        if (batch->material->transparent() || !batch->material->castShadows || batch->material->shader != ShaderKind::Lit)
+        if (!batch->castShadows || batch->material->transparent() || !batch->material->castShadows ||
+            batch->material->shader != ShaderKind::Lit)
             continue;
         const bool impostors = DrawsAsImpostors(*batch);
         (impostors ? sphereDepthProgram_ : depthProgram_).Use();

@@ -94,7 +94,7 @@ public:
     /// One instance of mesh with material. With a colour override the instance draws in that
     /// colour instead of the material's.
     void DrawMesh(Mesh* mesh, Material* material, const Matrix4x4& model, std::uint32_t layerMask = 1,
-                  const Color* colorOverride = nullptr);
+                  const Color* colorOverride = nullptr, bool castShadows = true);
     void DrawLine(const Vector3* points, std::size_t count, const LineStyle& style, Material* material,
                   std::uint32_t layerMask = 1);
     void DrawParticles(const ParticleInstance* particles, std::size_t count, Material* material,
@@ -130,6 +130,7 @@ private:
         Mesh* mesh = nullptr;
         Material* material = nullptr;
         std::uint32_t layers = 0;
+        bool castShadows = true;
         std::vector<InstanceData> instances;
         std::size_t bufferOffset = 0;  ///< bytes into the instance buffer this frame
         Vector3 lo{0}, hi{0};          ///< bounds of the instances' positions
@@ -156,13 +157,15 @@ private:
         Mesh* mesh;
         Material* material;
         std::uint32_t layers;
+        bool castShadows;
         bool operator==(const BatchKey& o) const {
-            return mesh == o.mesh && material == o.material && layers == o.layers;
+            return mesh == o.mesh && material == o.material && layers == o.layers && castShadows == o.castShadows;
         }
     };
     struct BatchKeyHash {
         std::size_t operator()(const BatchKey& k) const {
-            return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ k.layers;
+            return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ k.layers ^
+                   (static_cast<std::size_t>(k.castShadows) << 31);
         }
     };
 
@@ -191,7 +194,7 @@ private:
 
     std::vector<std::unique_ptr<MeshBatch>> batches_;
     std::unordered_map<BatchKey, MeshBatch*, BatchKeyHash> batchIndex_;
-    BatchKey lastKey_{nullptr, nullptr, 0};
+    BatchKey lastKey_{nullptr, nullptr, 0, true};
     MeshBatch* lastBatch_ = nullptr;
     std::vector<Vector3> linePoints_;
     std::vector<LineItem> lines_;

@@ -28,10 +28,11 @@ std::vector<CameraView> CollectScene() {
         const Color* colorOverride = r->colorOverride() ? &*r->colorOverride() : nullptr;
         const auto& materials = r->sharedMaterials();
         if (materials.empty()) {
-            renderer.DrawMesh(mesh, nullptr, model, layer, colorOverride);
+            renderer.DrawMesh(mesh, nullptr, model, layer, colorOverride, r->castShadows);
             continue;
         }
-        for (const auto& material : materials) renderer.DrawMesh(mesh, material.get(), model, layer, colorOverride);
+        for (const auto& material : materials)
+            renderer.DrawMesh(mesh, material.get(), model, layer, colorOverride, r->castShadows);
     }
 
     static std::vector<Vector3> points;
