@@ -56,7 +56,7 @@ std::shared_ptr<Texture> FloorTexture() {
         const bool dark = (static_cast<int>(u * 2) + static_cast<int>(v * 2)) % 2 == 1;
         const float edge = std::min({tu, tv, 1 - tu, 1 - tv});
         const float groove = 0.78f + 0.22f * Smooth(0.0f, 0.04f, edge);
-        const float k = (dark ? 0.8f : 0.88f) * groove;
+        const float k = (dark ? 0.72f : 0.8f) * groove;
         return Color(0.9f * k, 0.84f * k, 0.76f * k, 1);
     });
     texture->wrapMode = TextureWrapMode::Repeat;
