@@ -5,8 +5,10 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
+#include "game/economy/settings_mgr.h"
 #include "game/economy/currency_mgr.h"
 
 void LevelMgr::Init() {
@@ -216,11 +218,7 @@ void LevelMgr::OnGreenScreenClick(const MsgArgs&) {
 void LevelMgr::OnAddOverAdReward(const MsgArgs& args) {
     const int multiplier = MsgArg<int>(args, 0);
     isReward = false;
-    if (links.playSound) {
-        links.playSound(SoundType::Gold);
-    } else {
-        WarnUnlinked(warnedSound_, "the sound player");
-    }
+    SettingsMgr::Instance()->PlaySound(SoundType::Gold);
     CurrencyMgr::Instance().AddGold(static_cast<std::int64_t>(multiplier) * GetAddGold());
 }
 
@@ -252,11 +250,7 @@ void LevelMgr::OnChooseLevel(const MsgArgs& args) {
     SetCurLevel(level);
     SetStageLevel(stage - 1);
     RandomSet();
-    if (links.switchState) {
-        links.switchState(GameState::Loading);
-    } else {
-        WarnUnlinked(warnedState_, "the game-state switcher");
-    }
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     Send::SendMsg(SendType::RestartGame);
 }
 

@@ -21,13 +21,9 @@
 
 /// Calls into managers that do not exist yet. Each link is empty until its owner lands and is
 /// connected; an empty link skips the call (one warning the first time), nothing is imitated.
-///   switchState           → GameStateMgr::Instance().SwitchState(state)
-///   playSound             → SettingsMgr::Instance().PlaySound(type)
 ///   setBackgroundMaterial → the renderer of `bg` takes, as its shared material,
 ///                           ObjectPool::Instance().GetObj<Material>("Materials", materialName)
 struct LevelMgrLinks {
-    std::function<void(GameState state)> switchState;
-    std::function<void(SoundType type)> playSound;
     std::function<void(engine::GameObject* bg, const std::string& materialName)> setBackgroundMaterial;
 };
 
@@ -158,7 +154,5 @@ private:
     int m_unlockStageLevel = 0;
     int m_unlockLevel = 1;
 
-    bool warnedState_ = false;
-    bool warnedSound_ = false;
     bool warnedMaterial_ = false;
 };

@@ -10,11 +10,15 @@
 #include <fstream>
 
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_registry.h"
+#include "engine/base/time.h"
 #include "engine/base/random.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
+#include "game/core/sound_mgr.h"
 #include "game/economy/currency_mgr.h"
 #include "tests/game/support/log_capture.h"
 
@@ -48,8 +52,13 @@ struct LevelTest : testing::Test {
         CurrencyMgr::Instance() = CurrencyMgr();
         CurrencyMgr::Instance().Init();
 
-        LevelMgr::links.switchState = [this](GameState s) { calls.push_back("switch " + engine::ToString(s)); };
-        LevelMgr::links.playSound = [this](SoundType t) { calls.push_back("sound " + engine::ToString(t)); };
+        // The gold sound is the build's own clip; the game state is the real switcher's.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::RegisterAudioAssets();
+        std::filesystem::create_directories(dir / "Sound");
+        std::filesystem::copy_file(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/Sound/Gold.wav", dir / "Sound/Gold.wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+        GameStateMgr::Instance() = GameStateMgr();
         LevelMgr::links.setBackgroundMaterial = [this](engine::GameObject* bg, const std::string& name) {
             EXPECT_TRUE(bg && bg->name() == "bg");
             materials.push_back(name);
@@ -59,7 +68,8 @@ struct LevelTest : testing::Test {
             Send::RegisterMsg(
                 type, BroadcastCallBack(this, static_cast<std::uintptr_t>(type), [this, type](const MsgArgs& a) {
                     posted.push_back({type, a});
-                    if (type == SendType::RestartGame) calls.push_back("RestartGame");
+                    if (type == SendType::RestartGame)
+                        calls.push_back("RestartGame in " + engine::ToString(GameStateMgr::Instance().curState));
                 }));
         }
     }
@@ -364,12 +374,14 @@ TEST_F(LevelTest, RewardsPayFiveHundredOrTwentyFiveHundredTimesTheMultiplier) {
         Send::SendMsg(SendType::GameWin);
         Send::SendMsg(SendType::AddLevel);
         ASSERT_TRUE(mgr.isReward);
+        const int soundsBefore = SoundMgr::Instance()->playedCount();
+        for (int i = 0; i < 10; ++i) engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);  // sound spacing: each case's gold sound is a new play
         if (c.multiplier == 0) {
             Send::SendMsg(SendType::AddOverReward);
-            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(SoundMgr::Instance()->playedCount(), soundsBefore);
         } else {
             Send::SendMsg(SendType::AddOverAdReward, {c.multiplier});
-            EXPECT_EQ(calls, (std::vector<std::string>{"sound Gold"}));
+            EXPECT_EQ(SoundMgr::Instance()->playedCount(), soundsBefore + 1);  // the gold sound
         }
         EXPECT_FALSE(mgr.isReward);
         EXPECT_EQ(CurrencyMgr::Instance().CurrentGold(), c.paid) << c.level << " x" << c.multiplier;
@@ -384,7 +396,7 @@ TEST_F(LevelTest, ChoosingALevelMovesThereSwitchesToLoadingThenRestarts) {
     EXPECT_EQ(mgr.StageLevel(), 1);
     EXPECT_EQ(mgr.CurCreateLevel(), 5);
     EXPECT_EQ(mgr.UnlockLevel(), 8);  // the furthest point stays
-    EXPECT_EQ(calls, (std::vector<std::string>{"switch Loading", "RestartGame"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"RestartGame in Loading"}));
 
     // A stage number past a reward level's single stage starts the next level.
     calls.clear();
@@ -392,7 +404,7 @@ TEST_F(LevelTest, ChoosingALevelMovesThereSwitchesToLoadingThenRestarts) {
     EXPECT_EQ(mgr.CurLevel(), 7);
     EXPECT_EQ(mgr.StageLevel(), 0);
     EXPECT_TRUE(mgr.IsShowNewWeapon());
-    EXPECT_EQ(calls, (std::vector<std::string>{"switch Loading", "RestartGame"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"RestartGame in Loading"}));
 
     calls.clear();
     posted.clear();
@@ -419,22 +431,19 @@ TEST_F(LevelTest, PropertySettersClampWriteAndAnnounce) {
     EXPECT_FALSE(LocalSave::GetBool("FIRST_REWARD", true));
 }
 
-TEST_F(LevelTest, UnconnectedLinksAreSkippedWithOneWarningEach) {
+TEST_F(LevelTest, UnconnectedMaterialLinkIsSkippedWithOneWarning) {
     LevelMgr::links = {};
     LogCapture log;
     LevelMgr& mgr = StartAt(2, 0);
     Send::SendMsg(SendType::ChooseLevel, {2, 3});
     Send::SendMsg(SendType::ChooseLevel, {2, 4});
     Send::SendMsg(SendType::ClearComplete);
+    Send::SendMsg(SendType::ClearComplete);
     EXPECT_EQ(mgr.StageLevel(), 3);
     EXPECT_EQ(Of(SendType::RestartGame).size(), 2u);
-    const auto count = [&](const std::string& part) {
-        return std::count_if(log.warnings.begin(), log.warnings.end(),
-                             [&](const std::string& w) { return w.find(part) != std::string::npos; });
-    };
-    EXPECT_EQ(count("background material"), 1);
-    EXPECT_EQ(count("game-state switcher"), 1);
-    EXPECT_EQ(count("sound player"), 0);
+    EXPECT_EQ(std::count_if(log.warnings.begin(), log.warnings.end(),
+                            [](const std::string& w) { return w.find("background material") != std::string::npos; }),
+              1);
 }
 
 }  // namespace

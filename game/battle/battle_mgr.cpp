@@ -1,0 +1,83 @@
+#include "game/battle/battle_mgr.h"
+
+#include "engine/render/screen.h"
+#include "game/core/co_delegator.h"
+#include "game/core/game_state_mgr.h"
+#include "game/core/local_save.h"
+#include "game/core/particle_mgr.h"
+#include "game/economy/settings_mgr.h"
+#include "game/ui/ui_root_two_d.h"
+#include "game/ui/window_mgr.h"
+
+DeviceType BattleMgr::Classify(int width, int height) {
+    // The quotient in single precision against limits in double precision: 1400 × 2000 gives
+    // 0.699999988, which is not above 0.7.
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    if (static_cast<double>(ratio) > 0.7) return DeviceType::Ipad;
+    if (static_cast<double>(ratio) > 0.5) return DeviceType::Phone;
+    return DeviceType::PhoneX;
+}
+
+void BattleMgr::Init() {
+    m_hideUI = LocalSave::GetBool(HIDE_UI, false);
+    ApplyHideUI();
+    deviceType_ = Classify(engine::Screen::width(), engine::Screen::height());
+    InitMsg();
+}
+
+void BattleMgr::InitMsg() {
+    Send::RegisterMsg(SendType::GameWin, {this, &BattleMgr::OnGameWin});
+    Send::RegisterMsg(SendType::BackHome, {this, &BattleMgr::OnBackHome});
+    Send::RegisterMsg(SendType::ChangeState, {this, &BattleMgr::OnChangeState});
+    Send::RegisterMsg(SendType::HideUIClick, {this, &BattleMgr::OnHideUIClick});
+}
+
+void BattleMgr::Clear() { ClearMsg(); }
+
+void BattleMgr::ClearMsg() {
+    Send::UnregisterMsg(SendType::GameWin, {this, &BattleMgr::OnGameWin});
+    Send::UnregisterMsg(SendType::BackHome, {this, &BattleMgr::OnBackHome});
+    Send::UnregisterMsg(SendType::ChangeState, {this, &BattleMgr::OnChangeState});
+    Send::UnregisterMsg(SendType::HideUIClick, {this, &BattleMgr::OnHideUIClick});
+}
+
+void BattleMgr::SetIsHideUI(bool value) {
+    m_hideUI = value;
+    LocalSave::SetBool(HIDE_UI, value);
+    Send::SendMsg(SendType::HideUIChange);
+}
+
+void BattleMgr::ApplyHideUI() const {
+    if (UIRootTwoD* root = UIRootTwoD::Instance())
+        if (engine::Transform* normal = root->normalCanvas.Get()) normal->gameObject()->SetActive(!m_hideUI);
+}
+
+void BattleMgr::StartBattle() {
+    Send::SendMsg(SendType::RefreshForce);
+    state = BattleState::Game;
+}
+
+void BattleMgr::OnGameWin(const MsgArgs&) {
+    SettingsMgr::Instance()->PlaySound(SoundType::Win, false);
+    ParticleMgr::Instance().CreateParticle(ParticleType::Effect_Win, engine::Vector3(0));
+    state = BattleState::GameOver;
+    Send::SendMsg(SendType::AddLevel);
+    CoDelegator::Coroutine(CoDelayWin(1.5f), "CoDelayWin");
+}
+
+engine::Routine BattleMgr::CoDelayWin(float time) {
+    co_await engine::WaitForSeconds{time};
+    GameStateMgr::Instance().SwitchState(GameState::GameOver);
+}
+
+void BattleMgr::OnChangeState(const MsgArgs& args) {
+    if (MsgArg<GameState>(args, 0) != GameState::Main) return;
+    // The new-weapon and trial offers come with the shop; until then the main menu opens.
+    isBackHome = false;
+    WindowMgr::Instance().OpenWindow("MainWindow");
+}
+
+void BattleMgr::OnHideUIClick(const MsgArgs&) {
+    SetIsHideUI(!m_hideUI);
+    ApplyHideUI();
+}
