@@ -72,6 +72,7 @@ float Canvas::scaleFactor() const {
 Vector2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
 
 void Canvas::OnEnable() {
+    PlaceRoot();
     CanvasList& list = Canvases();
     enableOrder_ = list.nextOrder++;
     list.enabled.push_back(this);
@@ -105,14 +106,12 @@ void Canvas::DrawAll(Canvas2D& out) {
     }
 }
 
-void Canvas::Rebuild() {
-    nodes_.clear();
-    clips_.clear();
+bool Canvas::PlaceRoot() {
     RectTransform* root = gameObject()->rectTransform();
     if (!root) {
         if (!warnedNoRect_) Log::Error("canvas '{}' has no RectTransform; it draws nothing", transform()->Path());
         warnedNoRect_ = true;
-        return;
+        return false;
     }
     const float scale = scaleFactor();
     const Vector2 canvasSize = ScreenSize() / scale;
@@ -121,7 +120,15 @@ void Canvas::Rebuild() {
     const Vector3 at(root->pivot * ScreenSize(), 0);
     if (root->localPosition() != at) root->SetLocalPosition(at);
     if (root->localScale() != Vector3(scale, scale, 1)) root->SetLocalScale(Vector3(scale, scale, 1));
-    Walk(root, RootMatrix(*root, scale), {1, true, -1}, true);
+    return true;
+}
+
+void Canvas::Rebuild() {
+    nodes_.clear();
+    clips_.clear();
+    if (!PlaceRoot()) return;
+    RectTransform* root = gameObject()->rectTransform();
+    Walk(root, RootMatrix(*root, scaleFactor()), {1, true, -1}, true);
 }
 
 void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkState state, bool isRoot) {
@@ -224,6 +231,7 @@ std::vector<RectTransform*> SyncedChain(const RectTransform& rect) {
     for (Transform* at = const_cast<RectTransform*>(&rect); at && at->isRect(); at = at->parent())
         chain.push_back(static_cast<RectTransform*>(at));
     std::reverse(chain.begin(), chain.end());
+    if (Canvas* canvas = chain.front()->gameObject()->GetComponent<Canvas>()) canvas->PlaceRoot();
     for (RectTransform* r : chain) r->SyncLayout();
     return chain;
 }

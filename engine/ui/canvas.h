@@ -83,6 +83,9 @@ public:
     /// The canvas rectangle in canvas units (the screen divided by the scale factor).
     Vector2 size() const;
 
+    /// Size and place the canvas's own rectangle for the screen (the rest of the tree follows
+    /// in Rebuild). False when the canvas has no RectTransform.
+    bool PlaceRoot();
     /// Lay out the tree and record its visible rectangles in draw order.
     void Rebuild();
     const std::vector<UiNode>& nodes() const { return nodes_; }

@@ -118,7 +118,8 @@ void ReadSelectable(Selectable& s, const json& j, TemplateContext& ctx) {
 void ReadImage(Image& image, const json& j, TemplateContext& ctx) {
     const GameObject& go = *image.gameObject();
     ReadGraphic(image, j);
-    image.type = Enum(j, "type", image.type,
+    // "type" names the component itself, so the image's kind is "imageType".
+    image.type = Enum(j, "imageType", image.type,
                       {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Tiled", ImageType::Tiled},
                        {"Filled", ImageType::Filled}},
                       go, ctx);
