@@ -4,7 +4,11 @@
 
 namespace engine::anim_detail {
 
-enum class AnimationPass { Animators = 0, Puppets = 1 };
+enum class AnimationPass {
+    PuppetRestore = -1,  ///< bones back to their animated pose (the puppet moved them last frame)
+    Animators = 0,
+    Puppets = 1,  ///< targets read from the animated bones, then bones take the bodies' poses
+};
 
 /// Make sure pass runs in the animation stage of every frame, in AnimationPass order. Safe to
 /// call repeatedly.

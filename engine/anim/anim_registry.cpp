@@ -1,6 +1,9 @@
 #include "engine/anim/anim_registry.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
+#include "engine/anim/puppet_master.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/base/log.h"
@@ -39,6 +42,38 @@ void ReadAnimator(Animator& animator, const nlohmann::json& j, TemplateContext& 
     animator.SetController(std::move(controller));
 }
 
+void ReadPuppet(PuppetMaster& puppet, const nlohmann::json& j, TemplateContext& ctx) {
+    PuppetMaster::Settings& s = puppet.settings;
+    s.pinWeight = math::Clamp01(json_read::Float(j, "pinWeight", s.pinWeight));
+    s.pinPow = std::max(0.0f, json_read::Float(j, "pinPow", s.pinPow));
+    s.pinSpring = std::max(0.0f, json_read::Float(j, "pinSpring", s.pinSpring));
+    s.pinDamper = std::max(0.0f, json_read::Float(j, "pinDamper", s.pinDamper));
+    s.muscleWeight = math::Clamp01(json_read::Float(j, "muscleWeight", s.muscleWeight));
+    s.muscleSpring = std::max(0.0f, json_read::Float(j, "muscleSpring", s.muscleSpring));
+    s.muscleDamper = std::max(0.0f, json_read::Float(j, "muscleDamper", s.muscleDamper));
+    const auto muscles = j.find("muscles");
+    if (muscles == j.end() || !muscles->is_array()) return;
+    for (const nlohmann::json& m : *muscles) {
+        const std::string jointPath = json_read::String(m, "joint");
+        const std::string targetPath = json_read::String(m, "target");
+        const float pinWeight = math::Clamp01(json_read::Float(m, "pinWeight", 1));
+        const float muscleWeight = math::Clamp01(json_read::Float(m, "muscleWeight", 1));
+        // Once the whole tree exists; a joint path that names nothing is logged by the context.
+        // The context outlives its deferred callbacks: they run before Instantiate returns.
+        const Ref<PuppetMaster> alive(&puppet);
+        ctx.ResolveLater(jointPath, [alive, &ctx, jointPath, targetPath, pinWeight, muscleWeight](GameObject* joint) {
+            if (!joint || !alive) return;
+            GameObject* target = ctx.Find(targetPath);
+            if (!target) {
+                ctx.Warn(*alive->gameObject(),
+                         "muscle '" + jointPath + "': target '" + targetPath + "' names no object; muscle skipped");
+                return;
+            }
+            alive->AddMuscle(joint, target->transform(), pinWeight, muscleWeight);
+        });
+    }
+}
+
 }  // namespace
 
 void RegisterAnimAssets() {
@@ -53,6 +88,7 @@ void RegisterAnimAssets() {
             return LoadJson<AnimatorController>(file, path, "animator controller");
         });
     ComponentRegistry::Register<Animator>("Animator", ReadAnimator);
+    ComponentRegistry::Register<PuppetMaster>("PuppetMaster", ReadPuppet);
 }
 
 }  // namespace engine
