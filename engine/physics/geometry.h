@@ -51,6 +51,9 @@ float RayShape(const Vector3& origin, const Vector3& dir, const ShapeSpec& shape
 /// True when the sphere and the shape interpenetrate; touching surfaces do not count.
 bool SphereOverlapsShape(const Vector3& center, float radius, const ShapeSpec& shape, const Pose& pose);
 
+/// True when two placed shapes interpenetrate (exact for every pair of spheres, boxes and capsules).
+bool ShapesOverlap(const ShapeSpec& a, const Pose& poseA, const ShapeSpec& b, const Pose& poseB);
+
 /// Axis-aligned bounds of the shape placed at pose.
 void ShapeBounds(const ShapeSpec& shape, const Pose& pose, Vector3& min, Vector3& max);
 

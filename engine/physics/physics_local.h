@@ -53,10 +53,14 @@ private:
         Collider* collider;
         Transform* transform;
         GameObject* object;
-        std::uint64_t stamp;  // the ball's transform change stamp last read
-        Vector3 center;       // in the group's frame
+        Vector3 center;  // in the group's frame
         float radius;
         int layer;
+        // The ball's own placement when last read: comparing it is much cheaper than working the
+        // ball out again, and it changes far less often than its parent moves.
+        Vector3 localPosition;
+        Quaternion localRotation;
+        Vector3 localScale;
     };
     struct Group {
         GroupId id = kNoId;

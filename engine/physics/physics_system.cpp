@@ -243,7 +243,15 @@ void PhysicsSystem::PlaceBall(Collider* c, const ShapeSpec& shape) {
         groupByParent_[key] = index;
     }
     Group& g = groups_[index];
-    Member m{c, t, c->gameObject(), t->changeStamp(), Vector3(0), shape.radius, c->gameObject()->layer()};
+    Member m{c,
+             t,
+             c->gameObject(),
+             Vector3(0),
+             shape.radius,
+             c->gameObject()->layer(),
+             t->localPosition(),
+             t->localRotation(),
+             t->localScale()};
     BallShape(m, g, m.center, m.radius);
     ColliderDesc d;
     d.shape = shape;
@@ -419,15 +427,19 @@ void PhysicsSystem::SyncGroup(std::uint32_t index, bool members) {
             m.collider->seenLayer_ = layer;
             world_.SetColliderLayer(m.collider->worldId_, layer);
         }
-        const std::uint64_t stamp = m.transform->changeStamp();
-        if (stamp == m.stamp && !rescaled) {
-            ++i;
+        // Its own placement, not its change stamp: a moving parent bumps every ball's stamp.
+        const Transform* t = m.transform;
+        if (!rescaled && t->parent() == parent && t->localPosition() == m.localPosition &&
+            t->localRotation() == m.localRotation && t->localScale() == m.localScale) {
+            ++i;  // only its parent moved: the group's pose covers that
             continue;
         }
-        m.stamp = stamp;
+        m.localPosition = t->localPosition();
+        m.localRotation = t->localRotation();
+        m.localScale = t->localScale();
         Vector3 center;
         float radius;
-        if (m.transform->parent() != parent || !BallShape(m, groups_[index], center, radius)) {
+        if (t->parent() != parent || !BallShape(m, groups_[index], center, radius)) {
             Collider* c = m.collider;  // moved to another parent: it leaves this group
             Unplace(c);
             Request(c);

@@ -1,9 +1,5 @@
 #include "engine/physics/physics_world.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
-#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
-#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -113,19 +109,6 @@ Vector3 InverseDirection(const Vector3& d) {
     Vector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) < 1e-20f ? (d[i] < 0 ? -1e30f : 1e30f) : 1.0f / d[i];
     return inv;
-}
-
-bool ConvexOverlap(const btCollisionShape* a, const btTransform& ta, const btCollisionShape* b, const btTransform& tb) {
-    if (!a->isConvex() || !b->isConvex()) return false;
-    btVoronoiSimplexSolver simplex;
-    btGjkEpaPenetrationDepthSolver epa;
-    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a), static_cast<const btConvexShape*>(b), &simplex, &epa);
-    btGjkPairDetector::ClosestPointInput input;
-    input.m_transformA = ta;
-    input.m_transformB = tb;
-    btPointCollector out;
-    gjk.getClosestPoints(input, out, nullptr);
-    return out.m_hasResult && out.m_distance < 0;
 }
 
 }  // namespace
@@ -363,10 +346,15 @@ struct PhysicsWorld::Impl {
             compound->addChildShape(ToBt(rec.local), rec.shape.get());
             b.childOf.push_back(c);
         }
+        // A body of one centred collider (a ragdoll limb) is that shape itself: no compound to
+        // walk in every contact.
+        const bool single = b.colliders.size() == 1 && glm::length(Col(b.colliders[0]).local.position) < 1e-6f &&
+                            Col(b.colliders[0]).local.rotation == Quaternion(1, 0, 0, 0);
+        btCollisionShape* shape = single ? Col(b.colliders[0]).shape.get() : compound.get();
         btVector3 inertia(0, 0, 0);
         const float mass = b.desc.isKinematic ? 0.0f : b.desc.mass;
         if (mass > 0) {
-            if (b.colliders.size() == 1 && glm::length(Col(b.colliders[0]).local.position) < 1e-6f) {
+            if (single) {
                 Col(b.colliders[0]).shape->calculateLocalInertia(mass, inertia);
             } else if (!b.colliders.empty()) {
                 compound->calculateLocalInertia(mass, inertia);
@@ -377,12 +365,12 @@ struct PhysicsWorld::Impl {
         const Vector3 oldCom = b.com;
         b.com = com;
         if (!b.body) {
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
             b.body = std::make_unique<btRigidBody>(info);
             b.body->setUserIndex(kBody);
             b.body->setUserIndex2(static_cast<int>(id));
         } else {
-            b.body->setCollisionShape(compound.get());
+            b.body->setCollisionShape(shape);
             b.body->setMassProps(mass, inertia);
             b.body->updateInertiaTensor();
         }
@@ -867,15 +855,11 @@ struct PhysicsWorld::Impl {
     }
 
     bool CollidersOverlap(ColliderId a, ColliderId b) const {
-        const ColliderRec& ca = Col(a);
-        const ColliderRec& cb = Col(b);
         ShapeSpec sa, sb;
         Pose pa, pb;
-        WorldShape(ca, sa, pa);
-        WorldShape(cb, sb, pb);
-        if (sa.kind == ShapeKind::Sphere) return geometry::SphereOverlapsShape(pa.position, sa.radius, sb, pb);
-        if (sb.kind == ShapeKind::Sphere) return geometry::SphereOverlapsShape(pb.position, sb.radius, sa, pa);
-        return ConvexOverlap(ca.shape.get(), ToBt(pa), cb.shape.get(), ToBt(pb));
+        WorldShape(Col(a), sa, pa);
+        WorldShape(Col(b), sb, pb);
+        return geometry::ShapesOverlap(sa, pa, sb, pb);
     }
 
     void PrimitivePair(const btCollisionObject* o0, const btCollisionObject* o1) {

@@ -141,7 +141,9 @@ TEST_F(ContactTest, DroppedCapsuleReportsOneCollisionWithTheFloor) {
     auto& limbJournal = limb->AddComponent<ContactJournal>(&journal);
     Frame(120);
 
-    EXPECT_EQ(journal, (std::vector<std::string>{"limb:collide:floor", "floor:collide:limb"}));
+    EXPECT_EQ(journal.size(), 2u);  // one collision, seen from each side
+    EXPECT_EQ(Count("limb:collide:floor"), 1);
+    EXPECT_EQ(Count("floor:collide:limb"), 1);
     ASSERT_EQ(limbJournal.collisions.size(), 1u);
     const Collision& hit = limbJournal.collisions[0];
     EXPECT_EQ(hit.thisCollider, &capsule);

@@ -1,10 +1,20 @@
 // The exact shape tests every query answers with: rays entering spheres, boxes and capsules
-// (also rotated), rays that start inside, and sphere overlaps at the touching boundary.
+// (also rotated), rays that start inside, sphere overlaps at the touching boundary, and box and
+// capsule pairs checked against Bullet's GJK/EPA.
 #include "engine/physics/geometry.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <tuple>
+
+#include "engine/base/random.h"
 
 namespace {
 
@@ -136,6 +146,70 @@ TEST(ShapeBoundsTest, TurnedShapesStayInsideTheirBounds) {
             EXPECT_GE(p[axis], mn[axis] - 1e-4f);
             EXPECT_LE(p[axis], mx[axis] + 1e-4f);
         }
+    }
+}
+
+// ---- box and capsule pairs, against Bullet's GJK/EPA as an independent answer -------------------
+
+std::unique_ptr<btConvexShape> BulletShape(const ShapeSpec& s) {
+    if (s.kind == ShapeKind::Box) {
+        auto box = std::make_unique<btBoxShape>(btVector3(s.halfExtents.x, s.halfExtents.y, s.halfExtents.z));
+        box->setMargin(0);  // sharp corners, like ours
+        return box;
+    }
+    const float segment = 2 * s.HalfSegment();
+    if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(s.radius, segment);
+    if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(s.radius, segment);
+    return std::make_unique<btCapsuleShape>(s.radius, segment);
+}
+
+float BulletDistance(const ShapeSpec& a, const Pose& pa, const ShapeSpec& b, const Pose& pb) {
+    const auto sa = BulletShape(a), sb = BulletShape(b);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(sa.get(), sb.get(), &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    const auto bt = [](const Pose& p) {
+        return btTransform(btQuaternion(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w),
+                           btVector3(p.position.x, p.position.y, p.position.z));
+    };
+    input.m_transformA = bt(pa);
+    input.m_transformB = bt(pb);
+    btPointCollector out;
+    gjk.getClosestPoints(input, out, nullptr);
+    return out.m_hasResult ? out.m_distance : 1e9f;
+}
+
+ShapeSpec RandomShape(bool box) {
+    if (box) return Box({Random::Range(0.05f, 0.5f), Random::Range(0.05f, 0.5f), Random::Range(0.05f, 0.5f)});
+    const float r = Random::Range(0.03f, 0.25f);
+    return Capsule(r, 2 * r + Random::Range(0.0f, 0.8f), Random::Range(0, 3));
+}
+
+Pose RandomPose() {
+    const Quaternion q = glm::normalize(Quaternion(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
+                                                   Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)));
+    return {{Random::Range(-0.6f, 0.6f), Random::Range(-0.6f, 0.6f), Random::Range(-0.6f, 0.6f)}, q};
+}
+
+TEST(ShapesOverlapTest, AgreesWithBulletAwayFromTheBoundary) {
+    Random::InitState(5);
+    for (const auto& [boxA, boxB, name] :
+         {std::tuple{true, true, "box-box"}, std::tuple{false, false, "capsule-capsule"},
+          std::tuple{true, false, "box-capsule"}, std::tuple{false, true, "capsule-box"}}) {
+        int overlapping = 0, apart = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const ShapeSpec a = RandomShape(boxA), b = RandomShape(boxB);
+            const Pose pa = RandomPose(), pb = RandomPose();
+            const float distance = BulletDistance(a, pa, b, pb);
+            if (std::fabs(distance) < 2e-3f) continue;  // touching: either answer is fair
+            const bool expected = distance < 0;
+            ASSERT_EQ(geometry::ShapesOverlap(a, pa, b, pb), expected)
+                << name << " case " << i << " distance " << distance;
+            (expected ? overlapping : apart)++;
+        }
+        EXPECT_GT(overlapping, 300) << name;  // both answers are well represented
+        EXPECT_GT(apart, 300) << name;
     }
 }
 
