@@ -43,7 +43,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Rgb Hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
+Rgb Hex(unsigned v) {
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
 Rgb Scale(const Rgb& a, double k) {
     return {std::min(1.0, a.r * k), std::min(1.0, a.g * k), std::min(1.0, a.b * k)};
 }
@@ -83,8 +85,10 @@ std::uint64_t Hash3(std::int64_t x, std::int64_t y, std::int64_t z, std::uint64_
 // Blotchy value noise in [0, 1) with cells of the given size.
 double Blotch(const dvec3& p, double cell, std::uint64_t seed) {
     const dvec3 q = p / cell;
-    return static_cast<double>(Hash3(static_cast<std::int64_t>(std::floor(q.x)), static_cast<std::int64_t>(std::floor(q.y)),
-                                     static_cast<std::int64_t>(std::floor(q.z)), seed) >> 11) *
+    return static_cast<double>(Hash3(static_cast<std::int64_t>(std::floor(q.x)),
+                                     static_cast<std::int64_t>(std::floor(q.y)),
+                                     static_cast<std::int64_t>(std::floor(q.z)), seed) >>
+                               11) *
            0x1.0p-53;
 }
 
@@ -110,7 +114,8 @@ struct DollDesign::Style {
     int sleeve = 1;  // 0 none, 1 short, 2 long
     int pattern = kPlain;
     int legs = 0;  // 0 trousers, 1 shorts, 2 bare
-    bool gloves = false, boots = false, socks = false, hasBelt = false, beard = false, shieldCross = false, cuffs = false;
+    bool gloves = false, boots = false, socks = false, hasBelt = false, beard = false, shieldCross = false,
+         cuffs = false;
     int hairStyle = 1;  // 0 none, 1 short, 2 long, 3 mohawk, 4 crew cut
     int maskStyle = 0;  // 0 none, 1 ninja hood, 2 eye band, 3 face mask over the mouth
     dvec3 headC{0}, headR{0.1};
@@ -161,7 +166,8 @@ Rgb DollDesign::Style::Torso(const dvec3& p) const {
     const double neckDepth = pattern == kVNeck ? 0.13 - ax * 1.3 : 0.03;
     if (front && ax < 0.1 && p.y > neckY - neckDepth) return skin;
     switch (pattern) {
-        case kStripes: return (static_cast<int>(std::floor(p.y / stripe)) & 1) ? top2 : top;
+        case kStripes:
+            return (static_cast<int>(std::floor(p.y / stripe)) & 1) ? top2 : top;
         case kLogo:
             if (front && std::hypot(p.x - logoC.x, p.y - logoC.y) < logoR) return logo;
             break;
@@ -185,12 +191,13 @@ Rgb DollDesign::Style::Torso(const dvec3& p) const {
             if (std::abs(ax - 0.085) < 0.022 && p.y >= shoulderY - 0.13) return bottom;
             break;
         case kSash:
-            if (std::abs(-p.x * 0.9 + (p.y - chestY) ) < 0.045) return top2;
+            if (std::abs(-p.x * 0.9 + (p.y - chestY)) < 0.045) return top2;
             break;
         case kTwoTone:
             if (p.y > chestY) return top2;
             break;
-        default: break;
+        default:
+            break;
     }
     return top;
 }
@@ -224,26 +231,35 @@ Rgb DollDesign::Colour(const Shape& s, const dvec3& p) const {
     const Style& st = *style;
     if (s.region >= kPlainRegion) return palette[static_cast<std::size_t>(s.region - kPlainRegion)];
     switch (s.region) {
-        case rSkin: return st.skin;
-        case rHead: return st.Head(p);
+        case rSkin:
+            return st.skin;
+        case rHead:
+            return st.Head(p);
         case rNeck:
             if (st.maskStyle == 1) return st.mask;
             if (st.hairStyle == 2 && p.z > 0.02) return st.hair;
             return st.skin;
-        case rTorso: return st.Torso(p);
+        case rTorso:
+            return st.Torso(p);
         case rHips:
             if (st.hasBelt && p.y > st.beltY0 && p.y < st.beltY1) return st.belt;
             if (p.y > st.hemY) return st.Torso(p);
             return st.legs == 2 ? st.skin : st.bottom;
-        case rUpperArm: return st.Arm(p, false);
-        case rLowerArm: return st.Arm(p, true);
-        case rHand: return st.gloves ? st.glove : st.skin;
-        case rUpperLeg: return st.Leg(p, false);
-        case rLowerLeg: return st.Leg(p, true);
+        case rUpperArm:
+            return st.Arm(p, false);
+        case rLowerArm:
+            return st.Arm(p, true);
+        case rHand:
+            return st.gloves ? st.glove : st.skin;
+        case rUpperLeg:
+            return st.Leg(p, false);
+        case rLowerLeg:
+            return st.Leg(p, true);
         case rFoot:
             if (p.y < st.lift + 0.012) return st.sole;
             return st.boots ? st.boot : st.shoes;
-        case rHair: return st.hair;
+        case rHair:
+            return st.hair;
         case rShield: {
             const dvec3 d = p - st.shieldC;
             const dvec3 planar = d - st.shieldN * glm::dot(d, st.shieldN);
@@ -265,8 +281,10 @@ Rgb DollDesign::Colour(const Shape& s, const dvec3& p) const {
             if (q.z < -0.25 && q.y > -0.75 && q.y < 0.75 && std::abs(q.x) < 0.95) return st.visor;
             return st.helm;
         }
-        case rNemes: return (static_cast<int>(std::floor((p.y - st.headC.y) / 0.035 + 100)) & 1) ? st.nemes1 : st.nemes2;
-        default: return st.skin;
+        case rNemes:
+            return (static_cast<int>(std::floor((p.y - st.headC.y) / 0.035 + 100)) & 1) ? st.nemes1 : st.nemes2;
+        default:
+            return st.skin;
     }
 }
 
@@ -285,9 +303,7 @@ struct Body {
 
 class Builder {
 public:
-    Builder(DollDesign& d, Rng& rng) : d_(d), rng_(rng), st_(std::make_shared<DollDesign::Style>()) {
-        d_.style = st_;
-    }
+    Builder(DollDesign& d, Rng& rng) : d_(d), rng_(rng), st_(std::make_shared<DollDesign::Style>()) { d_.style = st_; }
     DollDesign::Style& st() { return *st_; }
     Body body;
     bool face = true;
@@ -421,10 +437,12 @@ public:
         dmat3 frame(1);
         if (tilt != 0) {
             const double t = tilt * kPi / 180;
-            frame = glm::transpose(dmat3(dvec3(1, 0, 0), dvec3(0, std::cos(t), std::sin(t)), dvec3(0, -std::sin(t), std::cos(t))));
+            frame = glm::transpose(
+                dmat3(dvec3(1, 0, 0), dvec3(0, std::cos(t), std::sin(t)), dvec3(0, -std::sin(t), std::cos(t))));
         }
         Cylinder(kHead, Plain(c), dvec3(0, y, headC.z), brim, 0.012, 0.01, false, frame);
-        Cylinder(kHead, Plain(c), dvec3(0, y + crownH * 0.5, headC.z + 0.005), crownR, crownH * 0.5, 0.025, false, frame);
+        Cylinder(kHead, Plain(c), dvec3(0, y + crownH * 0.5, headC.z + 0.005), crownR, crownH * 0.5, 0.025, false,
+                 frame);
         Cylinder(kHead, Plain(band), dvec3(0, y + 0.03, headC.z + 0.005), crownR + 0.006, 0.02, 0.008, false, frame);
     }
     void ConeHat(const Rgb& c, const Rgb& brimC, double height, double lean) {
@@ -435,8 +453,8 @@ public:
     }
     void Cap(const Rgb& c, const Rgb& visor) {
         Helmet(c, 0.3, 1.07);
-        Box(kHead, Plain(visor), headC + dvec3(0, headR.y * 0.33, -headR.z * 1.05), dvec3(headR.x * 0.8, 0.01, 0.06), 0.009,
-            false);
+        Box(kHead, Plain(visor), headC + dvec3(0, headR.y * 0.33, -headR.z * 1.05), dvec3(headR.x * 0.8, 0.01, 0.06),
+            0.009, false);
     }
     void Beanie(const Rgb& c, const Rgb& pom) {
         Helmet(c, 0.25, 1.09);
@@ -470,8 +488,8 @@ public:
             const dvec3 c0 = shoulder[s] + dvec3((s == 0 ? 1 : -1) * 0.015, 0.03, 0);
             Ellipsoid(part, Plain(c), c0, dvec3(0.085, 0.055, 0.085) * size, false);
             if (spikes)
-                Cone(part, Plain(spike), c0 + dvec3(0, 0.04, 0) * size, c0 + dvec3((s == 0 ? 0.04 : -0.04), 0.14, 0) * size,
-                     0.025 * size, 0.006, false);
+                Cone(part, Plain(spike), c0 + dvec3(0, 0.04, 0) * size,
+                     c0 + dvec3((s == 0 ? 0.04 : -0.04), 0.14, 0) * size, 0.025 * size, 0.006, false);
         }
     }
     void Backpack(const Rgb& c, double w = 0.13, double h = 0.17) {
@@ -479,8 +497,8 @@ public:
     }
     void Cape(const Rgb& c, double length) {
         const double top = shoulderY + 0.01;
-        Box(kChest, Plain(c), dvec3(0, top - length / 2, body.chestD + 0.025), dvec3(body.shoulderW + 0.02, length / 2, 0.012),
-            0.01, false);
+        Box(kChest, Plain(c), dvec3(0, top - length / 2, body.chestD + 0.025),
+            dvec3(body.shoulderW + 0.02, length / 2, 0.012), 0.01, false);
     }
     void Scarf(const Rgb& c) { Torus(kChest, Plain(c), dvec3(0, neckY + 0.015, 0.0), body.neckR + 0.01, 0.03); }
     void Beard(const Rgb& c, double size = 1.0) {
@@ -490,35 +508,41 @@ public:
     }
     void LongHair() {
         st().hairStyle = 2;
-        Ellipsoid(kHead, rHair, headC + dvec3(0, -headR.y * 0.35, headR.z * 0.35), dvec3(headR.x * 1.05, headR.y * 1.05, headR.z * 0.75));
+        Ellipsoid(kHead, rHair, headC + dvec3(0, -headR.y * 0.35, headR.z * 0.35),
+                  dvec3(headR.x * 1.05, headR.y * 1.05, headR.z * 0.75));
     }
     void Ponytail() {
-        Cone(kHead, rHair, headC + dvec3(0, headR.y * 0.3, headR.z * 0.95), headC + dvec3(0, -headR.y * 0.9, headR.z * 1.3),
-             0.045, 0.03, false);
+        Cone(kHead, rHair, headC + dvec3(0, headR.y * 0.3, headR.z * 0.95),
+             headC + dvec3(0, -headR.y * 0.9, headR.z * 1.3), 0.045, 0.03, false);
     }
     void Bun() { Ellipsoid(kHead, rHair, headC + dvec3(0, headR.y * 0.95, headR.z * 0.35), dvec3(0.05)); }
     void Afro(const Rgb& c) {
-        Shape& s = Ellipsoid(kHead, Plain(c), headC + dvec3(0, headR.y * 0.3, headR.z * 0.1), headR * dvec3(1.45, 1.2, 1.35), false);
+        Shape& s = Ellipsoid(kHead, Plain(c), headC + dvec3(0, headR.y * 0.3, headR.z * 0.1),
+                             headR * dvec3(1.45, 1.2, 1.35), false);
         s.clipped = true;
         s.clipPoint = headC + dvec3(0, headR.y * 0.22, -headR.z * 0.45);
         s.clipNormal = glm::normalize(dvec3(0, -1, -1.2));
     }
     void Mohawk() {
         st().hairStyle = 3;
-        Ellipsoid(kHead, rHair, headC + dvec3(0, headR.y * 0.85, headR.z * 0.1), dvec3(0.022, 0.09, headR.z * 0.95), false);
+        Ellipsoid(kHead, rHair, headC + dvec3(0, headR.y * 0.85, headR.z * 0.1), dvec3(0.022, 0.09, headR.z * 0.95),
+                  false);
     }
-    void Nose(const Rgb& c, double r) { Ellipsoid(kHead, Plain(c), headC + dvec3(0, -headR.y * 0.12, -headR.z * 1.02), dvec3(r), false); }
+    void Nose(const Rgb& c, double r) {
+        Ellipsoid(kHead, Plain(c), headC + dvec3(0, -headR.y * 0.12, -headR.z * 1.02), dvec3(r), false);
+    }
     void RoundEars(const Rgb& c, double r) {
         for (int s = 0; s < 2; ++s)
-            Ellipsoid(kHead, Plain(c), headC + dvec3((s == 0 ? 1 : -1) * headR.x * 0.75, headR.y * 0.85, 0.0), dvec3(r, r, r * 0.6), false);
+            Ellipsoid(kHead, Plain(c), headC + dvec3((s == 0 ? 1 : -1) * headR.x * 0.75, headR.y * 0.85, 0.0),
+                      dvec3(r, r, r * 0.6), false);
     }
     void Skirt(const Rgb& c, double lengthFrac) {
         // A flared cone cut flat at the hem.
-        const double top = waistY - 0.02;
+        const double top = waistY - 0.065 * sy;
         const double bottom = top - (top - knee[0].y) * lengthFrac;
         const double hemR = body.pelvisW + 0.035 + 0.06 * lengthFrac;
-        Shape& s = Cone(kPelvis, Plain(c), dvec3(0, top, 0.005), dvec3(0, bottom - hemR * 0.5, 0.005), body.pelvisW + 0.012, hemR,
-                        false);
+        Shape& s = Cone(kPelvis, Plain(c), dvec3(0, top, 0.005), dvec3(0, bottom - hemR * 0.5, 0.005),
+                        body.pelvisW + 0.012, hemR, false);
         s.clipped = true;
         s.clipPoint = dvec3(0, bottom, 0);
         s.clipNormal = dvec3(0, -1, 0);
@@ -531,11 +555,11 @@ public:
         Seed(dvec3(0, (st().beltY0 + st().beltY1) / 2, -body.pelvisD - 0.05), buckle, 0.8);
     }
     void Buttons(int n, const Rgb& c) {
-        for (int i = 0; i < n; ++i)
-            Seed(dvec3(0, chestY + 0.2 * sy - i * 0.075 * sy, -body.chestD - 0.1), c, 0.8);
+        for (int i = 0; i < n; ++i) Seed(dvec3(0, chestY + 0.2 * sy - i * 0.075 * sy, -body.chestD - 0.1), c, 0.8);
     }
     void Antenna(const Rgb& c, const Rgb& ball) {
-        Cone(kHead, Plain(c), headC + dvec3(0, headR.y * 0.9, 0), headC + dvec3(0, headR.y * 0.9 + 0.12, 0), 0.012, 0.012, false);
+        Cone(kHead, Plain(c), headC + dvec3(0, headR.y * 0.9, 0), headC + dvec3(0, headR.y * 0.9 + 0.12, 0), 0.012,
+             0.012, false);
         Ellipsoid(kHead, Plain(ball), headC + dvec3(0, headR.y * 0.9 + 0.14, 0), dvec3(0.03), false);
     }
     void Bubble(const Rgb& white, const Rgb& visor) {
@@ -551,8 +575,8 @@ public:
         s.clipped = true;
         s.clipPoint = headC + dvec3(0, 0, -headR.z * 0.55);
         s.clipNormal = dvec3(0, 0, -1);
-        Box(kHead, rNemes, headC + dvec3(0, -headR.y * 1.1, headR.z * 0.4), dvec3(headR.x * 1.2, headR.y * 0.7, 0.03), 0.02,
-            false);
+        Box(kHead, rNemes, headC + dvec3(0, -headR.y * 1.1, headR.z * 0.4), dvec3(headR.x * 1.2, headR.y * 0.7, 0.03),
+            0.02, false);
     }
     void Collar(const Rgb& a) { Torus(kChest, Plain(a), dvec3(0, neckY - 0.01, 0.0), body.neckR + 0.05, 0.028); }
     void Glasses(const Rgb& c) {
@@ -611,7 +635,8 @@ void Builder::BuildBody() {
     d_.joints[kChest] = dvec3(0, chestY, 0);
     d_.joints[kHead] = dvec3(0, neckY, 0);
     const int upperArm[2] = {kUpperArmL, kUpperArmR}, lowerArm[2] = {kLowerArmL, kLowerArmR};
-    const int upperLeg[2] = {kUpperLegL, kUpperLegR}, lowerLeg[2] = {kLowerLegL, kLowerLegR}, foot[2] = {kFootL, kFootR};
+    const int upperLeg[2] = {kUpperLegL, kUpperLegR}, lowerLeg[2] = {kLowerLegL, kLowerLegR},
+              foot[2] = {kFootL, kFootR};
     for (int s = 0; s < 2; ++s) {
         d_.joints[upperArm[s]] = shoulder[s];
         d_.joints[lowerArm[s]] = elbow[s];
@@ -630,13 +655,15 @@ void Builder::BuildBody() {
     head.spacing = 0.8;
     if (ears) {
         for (int s = 0; s < 2; ++s) {
-            Shape& ear = Ellipsoid(kHead, rSkin, headC + dvec3((s == 0 ? 1 : -1) * headR.x * 0.97, -headR.y * 0.05, 0.012),
-                                   dvec3(0.016, 0.032, 0.022), false);
+            Shape& ear =
+                Ellipsoid(kHead, rSkin, headC + dvec3((s == 0 ? 1 : -1) * headR.x * 0.97, -headR.y * 0.05, 0.012),
+                          dvec3(0.016, 0.032, 0.022), false);
             ear.spacing = 0.8;
         }
     }
     if (nose) {
-        Shape& n = Ellipsoid(kHead, rSkin, headC + dvec3(0, -headR.y * 0.15, -headR.z * 0.98), dvec3(0.017, 0.024, 0.02), false);
+        Shape& n = Ellipsoid(kHead, rSkin, headC + dvec3(0, -headR.y * 0.15, -headR.z * 0.98),
+                             dvec3(0.017, 0.024, 0.02), false);
         n.spacing = 0.8;
     }
     // Limbs.
@@ -693,24 +720,31 @@ void Builder::Skeleton() {
         return m;
     };
     auto& bones = d_.bones;
-    bones[kPelvis].push_back(sphere("bone_pelvis", dvec3(0, pelvisY - 0.01 * sy, 0.01), dvec3(bd.pelvisW * 0.6, 0.055 * sy, bd.pelvisD * 0.45)));
-    bones[kSpine].push_back(capsule("bone_spine", dvec3(0, waistY - 0.04 * sy, bd.bellyD * 0.45), dvec3(0, chestY, bd.bellyD * 0.45), 0.022 * sy));
-    bones[kChest].push_back(capsule("bone_spine_upper", dvec3(0, chestY, bd.chestD * 0.5), dvec3(0, neckY, bd.chestD * 0.4), 0.02 * sy));
+    bones[kPelvis].push_back(sphere("bone_pelvis", dvec3(0, pelvisY - 0.01 * sy, 0.01),
+                                    dvec3(bd.pelvisW * 0.6, 0.055 * sy, bd.pelvisD * 0.45)));
+    bones[kSpine].push_back(capsule("bone_spine", dvec3(0, waistY - 0.04 * sy, bd.bellyD * 0.45),
+                                    dvec3(0, chestY, bd.bellyD * 0.45), 0.022 * sy));
+    bones[kChest].push_back(
+        capsule("bone_spine_upper", dvec3(0, chestY, bd.chestD * 0.5), dvec3(0, neckY, bd.chestD * 0.4), 0.02 * sy));
     for (int i = 0; i < 3; ++i) {
         const double y = chestY + (0.05 + 0.075 * i) * sy;
         const double w = bd.chestW * (0.72 + 0.1 * i);
-        bones[kChest].push_back(capsule(i == 0 ? "bone_rib0" : (i == 1 ? "bone_rib1" : "bone_rib2"), dvec3(-w, y, 0.01), dvec3(w, y, 0.01), 0.016 * sy));
+        bones[kChest].push_back(capsule(i == 0 ? "bone_rib0" : (i == 1 ? "bone_rib1" : "bone_rib2"), dvec3(-w, y, 0.01),
+                                        dvec3(w, y, 0.01), 0.016 * sy));
     }
     bones[kHead].push_back(sphere("bone_skull", headC + dvec3(0, 0.01, 0.005), headR * 0.74));
-    bones[kHead].push_back(capsule("bone_neck", dvec3(0, neckY - 0.03 * sy, 0.01), dvec3(0, neckY + 0.07 * sy, 0.01), 0.018 * sy));
+    bones[kHead].push_back(
+        capsule("bone_neck", dvec3(0, neckY - 0.03 * sy, 0.01), dvec3(0, neckY + 0.07 * sy, 0.01), 0.018 * sy));
     const int upperArm[2] = {kUpperArmL, kUpperArmR}, lowerArm[2] = {kLowerArmL, kLowerArmR};
-    const int upperLeg[2] = {kUpperLegL, kUpperLegR}, lowerLeg[2] = {kLowerLegL, kLowerLegR}, foot[2] = {kFootL, kFootR};
+    const int upperLeg[2] = {kUpperLegL, kUpperLegR}, lowerLeg[2] = {kLowerLegL, kLowerLegR},
+              foot[2] = {kFootL, kFootR};
     for (int s = 0; s < 2; ++s) {
         bones[upperArm[s]].push_back(capsule("bone_humerus", shoulder[s], elbow[s], bd.armR * 0.36));
         bones[lowerArm[s]].push_back(capsule("bone_forearm", elbow[s], hand[s], bd.armR * 0.3));
         bones[upperLeg[s]].push_back(capsule("bone_femur", hip[s], knee[s], bd.legR * 0.34));
         bones[lowerLeg[s]].push_back(capsule("bone_tibia", knee[s], ankle[s], bd.legR * 0.3));
-        bones[foot[s]].push_back(capsule("bone_foot", ankle[s] + dvec3(0, -0.02, 0.01), dvec3(ankle[s].x, lift + 0.03, -0.13 * bd.foot), 0.02));
+        bones[foot[s]].push_back(capsule("bone_foot", ankle[s] + dvec3(0, -0.02, 0.01),
+                                         dvec3(ankle[s].x, lift + 0.03, -0.13 * bd.foot), 0.02));
     }
 
     // Ragdoll bodies: boxes for the trunk, a sphere for the head, capsules for the limbs.
@@ -732,9 +766,12 @@ void Builder::Skeleton() {
         rag[part].lowerLimit = lo;
         rag[part].upperLimit = hi;
     };
-    box(kPelvis, dvec3(0, pelvisY - 0.01 * sy, 0.005), dvec3(bd.pelvisW * 1.7, 0.2 * sy, bd.pelvisD * 1.7), 12, dvec3(0), dvec3(0));
-    box(kSpine, dvec3(0, waistY + 0.05 * sy, 0), dvec3(bd.bellyW * 1.7, 0.2 * sy, bd.bellyD * 1.7), 8, dvec3(-25, -15, -15), dvec3(25, 15, 15));
-    box(kChest, dvec3(0, chestY + 0.1 * sy, 0.005), dvec3(bd.chestW * 1.8, 0.3 * sy, bd.chestD * 1.7), 12, dvec3(-20, -15, -15), dvec3(20, 15, 15));
+    box(kPelvis, dvec3(0, pelvisY - 0.01 * sy, 0.005), dvec3(bd.pelvisW * 1.7, 0.2 * sy, bd.pelvisD * 1.7), 12,
+        dvec3(0), dvec3(0));
+    box(kSpine, dvec3(0, waistY + 0.05 * sy, 0), dvec3(bd.bellyW * 1.7, 0.2 * sy, bd.bellyD * 1.7), 8,
+        dvec3(-25, -15, -15), dvec3(25, 15, 15));
+    box(kChest, dvec3(0, chestY + 0.1 * sy, 0.005), dvec3(bd.chestW * 1.8, 0.3 * sy, bd.chestD * 1.7), 12,
+        dvec3(-20, -15, -15), dvec3(20, 15, 15));
     rag[kHead].kind = RagdollBody::Sphere;
     rag[kHead].center = headC;
     rag[kHead].size = dvec3(headR.y * 0.95, 0, 0);
@@ -767,12 +804,14 @@ void Builder::Finish() {
             } else {
                 Seed(at, eyeC, 0.8);
             }
-            if (brows && s.maskStyle != 1) Seed(headC + dvec3(x * headR.x * 0.4, headR.y * 0.38, -headR.z * 0.95), brow, 0.8);
+            if (brows && s.maskStyle != 1)
+                Seed(headC + dvec3(x * headR.x * 0.4, headR.y * 0.38, -headR.z * 0.95), brow, 0.8);
             if (blush) Seed(headC + dvec3(x * headR.x * 0.62, -headR.y * 0.25, -headR.z * 0.8), Hex(0xF29A9A), 0.8);
         }
         if (s.maskStyle != 1 && s.maskStyle != 3) {
             for (int i = -1; i <= 1; ++i)
-                Seed(headC + dvec3(i * headR.x * 0.22, -headR.y * 0.47 + (i == 0 ? -0.004 : 0.006), -headR.z), mouth, 0.8);
+                Seed(headC + dvec3(i * headR.x * 0.22, -headR.y * 0.47 + (i == 0 ? -0.004 : 0.006), -headR.z), mouth,
+                     0.8);
         }
     } else if (glowEyes) {
         for (int side = 0; side < 2; ++side)
@@ -828,12 +867,13 @@ void Build(Builder& b, int kind) {
         case 3:
             y.bellyW *= 1.32, y.bellyD *= 1.5, y.chestD *= 1.12, y.pelvisW *= 1.1, y.pelvisD *= 1.2, y.legR *= 1.08;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-const Rgb kBright[] = {Hex(0xE74C3C), Hex(0x3D7BD9), Hex(0x27AE60), Hex(0xF1C40F), Hex(0x8E44AD), Hex(0xFF8C42),
-                       Hex(0x1ABC9C), Hex(0xE84393)};
+const Rgb kBright[] = {Hex(0xE74C3C), Hex(0x3D7BD9), Hex(0x27AE60), Hex(0xF1C40F),
+                       Hex(0x8E44AD), Hex(0xFF8C42), Hex(0x1ABC9C), Hex(0xE84393)};
 
 void Casual(ThemeContext& t) {
     Builder& b = t.b;
@@ -942,9 +982,11 @@ void Chef(ThemeContext& t) {
     s.bottom = b.PickOf(checks);
     s.shoes = Hex(0x222222);
     b.Buttons(4, Hex(0x2C3E50));
-    Shape& hat = b.Cylinder(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.05, 0), b.headR.x * 1.05, 0.07, 0.03);
+    Shape& hat = b.Cylinder(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.05, 0), b.headR.x * 1.05,
+                            0.07, 0.03);
     (void)hat;
-    b.Ellipsoid(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.55, 0), dvec3(b.headR.x * 1.35, 0.075, b.headR.z * 1.3), false);
+    b.Ellipsoid(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 1.55, 0),
+                dvec3(b.headR.x * 1.35, 0.075, b.headR.z * 1.3), false);
     b.Scarf(t.stage % 2 ? Hex(0xE74C3C) : Hex(0x3498DB));
     if (t.stage >= 3) b.Beard(s.hair, 0.8);
     if (t.boss) {  // the head chef with the cleaver
@@ -1051,7 +1093,8 @@ void Soldier(ThemeContext& t) {
     Build(b, 2);
     b.BuildBody();
     auto& s = b.st();
-    const Rgb camos[][2] = {{Hex(0x556B2F), Hex(0x8F9779)}, {Hex(0xC2B280), Hex(0x8B7D5B)}, {Hex(0x4B5D67), Hex(0x9AA5AD)}};
+    const Rgb camos[][2] = {
+        {Hex(0x556B2F), Hex(0x8F9779)}, {Hex(0xC2B280), Hex(0x8B7D5B)}, {Hex(0x4B5D67), Hex(0x9AA5AD)}};
     const auto& c = camos[b.One<int>({0, 1, 2})];
     s.top = c[0];
     s.top2 = c[1];
@@ -1156,7 +1199,8 @@ void Firefighter(ThemeContext& t) {
     s.gloves = true;
     s.glove = Hex(0x3A3A3A);
     b.Helmet(Hex(0xC0392B), 0.2, 1.16);
-    b.Box(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 0.15, b.headR.z * 0.9), dvec3(b.headR.x * 1.1, 0.012, 0.06), 0.01, false);
+    b.Box(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 0.15, b.headR.z * 0.9),
+          dvec3(b.headR.x * 1.1, 0.012, 0.06), 0.01, false);
     b.Backpack(Hex(0xD0D3D4), 0.09, 0.19);
     if (t.boss) {  // the fire chief, coat ablaze
         s.top = Hex(0x1C1C1C);
@@ -1310,7 +1354,8 @@ void Robot(ThemeContext& t) {
     s.glove = s.top2;
     b.face = false;
     b.Box(kHead, b.Plain(s.top), b.headC, b.headR * dvec3(1.02, 0.95, 1.0), 0.035, false);
-    b.Box(kHead, b.Plain(Hex(0x17202A)), b.headC + dvec3(0, b.headR.y * 0.12, -b.headR.z * 0.98), dvec3(b.headR.x * 0.8, 0.03, 0.012), 0.01, false);
+    b.Box(kHead, b.Plain(Hex(0x17202A)), b.headC + dvec3(0, b.headR.y * 0.12, -b.headR.z * 0.98),
+          dvec3(b.headR.x * 0.8, 0.03, 0.012), 0.01, false);
     b.glowEyes = true;
     b.eyeGlow = Hex(0x5DFDFF);
     b.Antenna(s.top2, Hex(0xE74C3C));
@@ -1405,7 +1450,7 @@ void Wizard(ThemeContext& t) {
     s.hair = Hex(0xDADADA);
     b.Beard(Hex(0xEDEDED), 1.35);
     b.ConeHat(s.top, Scale(s.top, 0.85), 0.42, 0.1);
-    b.Skirt(s.top, 0.85);
+    b.Skirt(s.top, 0.7);
     if (t.boss) {  // the dark sorcerer
         s.top = Hex(0x1B1B2F);
         s.top2 = Hex(0x9B59B6);
@@ -1542,7 +1587,8 @@ void Gladiator(ThemeContext& t) {
     b.Skirt(s.top, 0.5);
     b.Belt(Hex(0x8C6239), Hex(0xD4AF37));
     b.Helmet(Hex(0xC9A227), 0.15, 1.13);
-    b.Ellipsoid(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 1.25, 0.01), dvec3(0.025, 0.06, b.headR.z * 1.1), false);
+    b.Ellipsoid(kHead, b.Plain(Hex(0xC0392B)), b.headC + dvec3(0, b.headR.y * 1.25, 0.01),
+                dvec3(0.025, 0.06, b.headR.z * 1.1), false);
     b.Shield(Hex(0xD4AF37), Hex(0xA93226), Hex(0xD4AF37), false, 0.18);
     if (t.boss) {  // the champion of the arena
         b.ShoulderPads(Hex(0xC9A227), true, Hex(0xEDEDED));
@@ -1582,7 +1628,9 @@ void Superhero(ThemeContext& t) {
     Build(b, 2);
     b.BuildBody();
     auto& s = b.st();
-    const Rgb suits[][2] = {{Hex(0x2E5EAA), Hex(0xC0392B)}, {Hex(0x1E8449), Hex(0xF1C40F)}, {Hex(0x7D3C98), Hex(0x48C9B0)},
+    const Rgb suits[][2] = {{Hex(0x2E5EAA), Hex(0xC0392B)},
+                            {Hex(0x1E8449), Hex(0xF1C40F)},
+                            {Hex(0x7D3C98), Hex(0x48C9B0)},
                             {Hex(0xC0392B), Hex(0xF1C40F)}};
     const auto& c = suits[b.One<int>({0, 1, 2, 3})];
     s.top = c[0];
@@ -1655,7 +1703,8 @@ void Candy(ThemeContext& t) {
     b.blush = true;
     b.Skirt(Hex(0xB388FF), 0.5);
     for (int i = 0; i < 5; ++i)
-        b.Gem(b.headC + dvec3(-0.08 + i * 0.04, b.headR.y * 0.75, -b.headR.z * 0.55), i % 2 ? Hex(0xFFEB3B) : Hex(0x69F0AE));
+        b.Gem(b.headC + dvec3(-0.08 + i * 0.04, b.headR.y * 0.75, -b.headR.z * 0.55),
+              i % 2 ? Hex(0xFFEB3B) : Hex(0x69F0AE));
 }
 
 void Santa(ThemeContext& t) {
@@ -1675,8 +1724,8 @@ void Santa(ThemeContext& t) {
     b.Belt(Hex(0x1B1B1B), Hex(0xFFD700));
     b.Beard(Hex(0xFFFFFF), 1.4);
     s.hair = Hex(0xFFFFFF);
-    b.Cone(kHead, b.Plain(Hex(0xD32F2F)), b.headC + dvec3(0, b.headR.y * 0.55, 0), b.headC + dvec3(0.04, b.headR.y * 1.9, 0.1),
-           b.headR.x * 1.08, 0.02, false);
+    b.Cone(kHead, b.Plain(Hex(0xD32F2F)), b.headC + dvec3(0, b.headR.y * 0.55, 0),
+           b.headC + dvec3(0.04, b.headR.y * 1.9, 0.1), b.headR.x * 1.08, 0.02, false);
     b.Torus(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0, b.headR.y * 0.55, 0), b.headR.x * 1.02, 0.035);
     b.Ellipsoid(kHead, b.Plain(Hex(0xFFFFFF)), b.headC + dvec3(0.04, b.headR.y * 1.92, 0.1), dvec3(0.04), false);
     b.Nose(Hex(0xF1948A), 0.022);
@@ -1700,12 +1749,13 @@ void Pumpkin(ThemeContext& t) {
     s.glove = Hex(0x1B1B1B);
     b.face = false;
     b.Ellipsoid(kHead, b.Plain(Hex(0xFF8C00)), b.headC + dvec3(0, 0.01, 0), b.headR * dvec3(1.4, 1.05, 1.25), false);
-    b.Cone(kHead, b.Plain(Hex(0x2E7D32)), b.headC + dvec3(0, b.headR.y * 1.0, 0), b.headC + dvec3(0.02, b.headR.y * 1.4, 0),
-           0.02, 0.014, false);
+    b.Cone(kHead, b.Plain(Hex(0x2E7D32)), b.headC + dvec3(0, b.headR.y * 1.0, 0),
+           b.headC + dvec3(0.02, b.headR.y * 1.4, 0), 0.02, 0.014, false);
     for (int side = 0; side < 2; ++side)
         b.Seed(b.headC + dvec3((side ? -1 : 1) * b.headR.x * 0.5, b.headR.y * 0.15, -b.headR.z * 1.25), Hex(0xFFE066));
     for (int i = -2; i <= 2; ++i)
-        b.Seed(b.headC + dvec3(i * b.headR.x * 0.25, -b.headR.y * (0.45 - 0.08 * (i * i) / 4.0), -b.headR.z * 1.25), Hex(0xFFE066));
+        b.Seed(b.headC + dvec3(i * b.headR.x * 0.25, -b.headR.y * (0.45 - 0.08 * (i * i) / 4.0), -b.headR.z * 1.25),
+               Hex(0xFFE066));
     b.Cape(Hex(0x1B1B1B), 1.0 * b.sy);
 }
 
@@ -1875,7 +1925,7 @@ void Emperor(ThemeContext& t) {
     s.cuff = Hex(0xFFD700);
     s.bottom = Hex(0x4A148C);
     s.shoes = Hex(0xFFD700);
-    b.Skirt(Hex(0x6A1B9A), 0.9);
+    b.Skirt(Hex(0x6A1B9A), 0.6);
     b.Crown(Hex(0xFFD700), Hex(0x00C853), 7);
     b.Cape(Hex(0xFFD700), 1.1 * b.sy);
     b.Collar(Hex(0xFFFFFF));
@@ -1898,7 +1948,8 @@ void RoyalKnight(ThemeContext& t) {
     s.boot = Hex(0xC79100);
     s.shoes = s.boot;
     b.FullHelm(Hex(0xFFD54F), Hex(0x1B1B1B));
-    b.Ellipsoid(kHead, b.Plain(Hex(0x1565C0)), b.headC + dvec3(0, b.headR.y * 1.3, 0.02), dvec3(0.022, 0.07, b.headR.z * 1.0), false);
+    b.Ellipsoid(kHead, b.Plain(Hex(0x1565C0)), b.headC + dvec3(0, b.headR.y * 1.3, 0.02),
+                dvec3(0.022, 0.07, b.headR.z * 1.0), false);
     b.Shield(Hex(0xFFD54F), Hex(0x1565C0), Hex(0xFFFFFF), true, 0.19);
     b.Sword(Hex(0xECEFF1), Hex(0xC79100), 0.6);
     b.Cape(Hex(0x1565C0), 1.0 * b.sy);
@@ -1935,18 +1986,46 @@ struct ThemeEntry {
 
 // Normal layout levels in order (1, 2, 4, 5, 7, …, 38), then reward levels (3, 6, …, 39).
 constexpr ThemeEntry kNormalThemes[] = {
-    {"casual", Casual},       {"farmer", Farmer},     {"athlete", Athlete},   {"chef", Chef},
-    {"police", Police},       {"pirate", Pirate},     {"ninja", Ninja},       {"soldier", Soldier},
-    {"knight", Knight},       {"cowboy", Cowboy},     {"firefighter", Firefighter}, {"doctor", Doctor},
-    {"viking", Viking},       {"samurai", Samurai},   {"astronaut", Astronaut}, {"robot", Robot},
-    {"zombie", Zombie},       {"clown", Clown},       {"wizard", Wizard},     {"punk", Punk},
-    {"boxer", Boxer},         {"egyptian", Egyptian}, {"lumberjack", Lumberjack}, {"gladiator", Gladiator},
-    {"explorer", Explorer},   {"superhero", Superhero},
+    {"casual", Casual},
+    {"farmer", Farmer},
+    {"athlete", Athlete},
+    {"chef", Chef},
+    {"police", Police},
+    {"pirate", Pirate},
+    {"ninja", Ninja},
+    {"soldier", Soldier},
+    {"knight", Knight},
+    {"cowboy", Cowboy},
+    {"firefighter", Firefighter},
+    {"doctor", Doctor},
+    {"viking", Viking},
+    {"samurai", Samurai},
+    {"astronaut", Astronaut},
+    {"robot", Robot},
+    {"zombie", Zombie},
+    {"clown", Clown},
+    {"wizard", Wizard},
+    {"punk", Punk},
+    {"boxer", Boxer},
+    {"egyptian", Egyptian},
+    {"lumberjack", Lumberjack},
+    {"gladiator", Gladiator},
+    {"explorer", Explorer},
+    {"superhero", Superhero},
 };
 constexpr ThemeEntry kRewardThemes[] = {
-    {"gold king", GoldKing}, {"candy", Candy},     {"santa", Santa},           {"pumpkin", Pumpkin},
-    {"diamond", Diamond},    {"pharaoh", Pharaoh}, {"rainbow", Rainbow},       {"gold robot", GoldRobot},
-    {"panda", Panda},        {"snowman", Snowman}, {"emperor", Emperor},       {"royal knight", RoyalKnight},
+    {"gold king", GoldKing},
+    {"candy", Candy},
+    {"santa", Santa},
+    {"pumpkin", Pumpkin},
+    {"diamond", Diamond},
+    {"pharaoh", Pharaoh},
+    {"rainbow", Rainbow},
+    {"gold robot", GoldRobot},
+    {"panda", Panda},
+    {"snowman", Snowman},
+    {"emperor", Emperor},
+    {"royal knight", RoyalKnight},
     {"pirate captain", PirateCaptain},
 };
 
@@ -1975,7 +2054,7 @@ DollDesign DesignDoll(int code) {
     d.theme = theme.name;
     d.height = b.body.height;
     // Bigger dolls get slightly larger balls; reward dolls are dense and glittery.
-    d.spacing = d.boss ? 0.05 : (d.reward ? 0.046 : rng.Range(0.047, 0.053));
+    d.spacing = d.boss ? 0.05 : (d.reward ? 0.049 : rng.Range(0.05, 0.056));
     return d;
 }
 

@@ -49,7 +49,7 @@ struct BoneMesh {
     dvec3 direction{0, 1, 0};  ///< capsule axis (unit)
     double length = 0;         ///< capsule end to end
     double radius = 0;
-    dvec3 radii{0};            ///< sphere radii
+    dvec3 radii{0};  ///< sphere radii
 };
 
 /// The ragdoll body that moves a part.
@@ -66,8 +66,8 @@ struct DollDesign {
     bool reward = false, boss = false;
     std::string theme;
     double height = 1.8;
-    double spacing = 0.05;     ///< metres between balls on a plain body shape
-    double blend = 0.035;      ///< fillet where body shapes meet
+    double spacing = 0.05;                   ///< metres between balls on a plain body shape
+    double blend = 0.035;                    ///< fillet where body shapes meet
     std::array<dvec3, kPartCount> joints{};  ///< bone positions, doll space (rotations are all zero at rest)
     std::vector<Shape> shapes;
     std::vector<Seed> seeds;
@@ -92,7 +92,11 @@ DollDesign DesignDoll(int code);
 /// Every level code the game builds: five stages of each normal layout level 1…38 (not multiples
 /// of 3) and the one stage of each reward level 3, 6, …, 39, in ascending order (143 codes).
 std::vector<int> DollCodes();
-inline bool IsRewardCode(int code) { return (code / 1000) % 3 == 0; }
-inline bool IsBossCode(int code) { return !IsRewardCode(code) && code % 1000 == 5; }
+inline bool IsRewardCode(int code) {
+    return (code / 1000) % 3 == 0;
+}
+inline bool IsBossCode(int code) {
+    return !IsRewardCode(code) && code % 1000 == 5;
+}
 
 }  // namespace assetgen

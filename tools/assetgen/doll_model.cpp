@@ -12,6 +12,8 @@ namespace {
 
 // Ball counts a doll may have; bosses may go higher.
 constexpr std::size_t kMinBalls = 650, kMaxBalls = 1950, kMaxBossBalls = 2900;
+// Smallest ball (metres).
+constexpr double kMinRadius = 0.0252;
 
 std::uint64_t Mix64(std::uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -19,7 +21,9 @@ std::uint64_t Mix64(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
-std::uint8_t Channel(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L)); }
+std::uint8_t Channel(double v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v * 255.0), 0L, 255L));
+}
 
 }  // namespace
 
@@ -29,8 +33,12 @@ std::size_t DollModel::BallCount() const {
     return n;
 }
 
-std::string DollName(int code) { return "Doll" + std::to_string(code); }
-std::string PartName(int part) { return std::string(kBones[static_cast<std::size_t>(part)].name) + "Link"; }
+std::string DollName(int code) {
+    return "Doll" + std::to_string(code);
+}
+std::string PartName(int part) {
+    return std::string(kBones[static_cast<std::size_t>(part)].name) + "Link";
+}
 
 std::string BonePath(int part) {
     std::string path;
@@ -63,7 +71,8 @@ DollModel BuildDollModel(int code) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         CoverSettings settings;
         settings.spacing = spacing;
-        settings.coverRadius = 0.6 * spacing;
+        settings.coverRadius = 0.5 * spacing;
+        settings.minSpacing = kMinRadius / kRadiusShare;
         settings.seed = 0xBA11ull + static_cast<std::uint64_t>(code) * 104729ull;
         balls = CoverSurface(field, d.seeds, settings);
         const double n = static_cast<double>(balls.size());
@@ -80,8 +89,9 @@ DollModel BuildDollModel(int code) {
     for (std::size_t i = 0; i < balls.size(); ++i) {
         const SurfaceBall& b = balls[i];
         const Shape& shape = d.shapes[static_cast<std::size_t>(b.shape)];
-        const Rgb base = b.seed >= 0 ? d.palette[static_cast<std::size_t>(d.seeds[static_cast<std::size_t>(b.seed)].tag)]
-                                     : d.Colour(shape, b.position);
+        const Rgb base = b.seed >= 0
+                             ? d.palette[static_cast<std::size_t>(d.seeds[static_cast<std::size_t>(b.seed)].tag)]
+                             : d.Colour(shape, b.position);
         // Three shades per colour keep the number of distinct balls small (one prototype each).
         static constexpr double kShade[3] = {0.92, 1.0, 1.06};
         const double k = b.seed >= 0 ? 1.0 : kShade[Mix64(static_cast<std::uint64_t>(code) * 1000003ull + i) % 3];
@@ -90,7 +100,7 @@ DollModel BuildDollModel(int code) {
         if (it == model.colours.end()) it = model.colours.insert(model.colours.end(), c);
         DollBall ball;
         ball.position = b.position;
-        ball.radius = 0.66 * b.spacing;
+        ball.radius = kRadiusShare * b.spacing;
         ball.colour = static_cast<int>(it - model.colours.begin());
         model.parts[static_cast<std::size_t>(shape.part)].push_back(ball);
     }

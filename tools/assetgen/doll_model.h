@@ -16,6 +16,9 @@ struct Rgb8 {
     bool operator==(const Rgb8&) const = default;
 };
 
+/// A ball's radius as a share of the distance to its neighbours: enough overlap that no gap shows.
+inline constexpr double kRadiusShare = 0.66;
+
 struct DollBall {
     dvec3 position{0};  ///< doll space
     double radius = 0;  ///< metres

@@ -59,7 +59,8 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
     for (const auto& part : model.parts) {
         for (const DollBall& b : part) {
             const Rgb8 c = model.colours[static_cast<std::size_t>(b.colour)];
-            balls.push_back({W / 2.0 + b.position.x * ppm, bottom - b.position.y * ppm, b.radius * ppm, b.position.z, c});
+            balls.push_back(
+                {W / 2.0 + b.position.x * ppm, bottom - b.position.y * ppm, b.radius * ppm, b.position.z, c});
             zMin = std::min(zMin, b.position.z);
             zMax = std::max(zMax, b.position.z);
         }
@@ -70,8 +71,10 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
     // Soft shadow on the floor.
     {
         const double rx = 0.36 * ppm, ry = 0.055 * ppm;
-        for (int y = std::max(0, static_cast<int>(bottom - ry)); y < std::min(W, static_cast<int>(bottom + ry) + 1); ++y)
-            for (int x = std::max(0, static_cast<int>(W / 2 - rx)); x < std::min(W, static_cast<int>(W / 2 + rx) + 1); ++x) {
+        for (int y = std::max(0, static_cast<int>(bottom - ry)); y < std::min(W, static_cast<int>(bottom + ry) + 1);
+             ++y)
+            for (int x = std::max(0, static_cast<int>(W / 2 - rx)); x < std::min(W, static_cast<int>(W / 2 + rx) + 1);
+                 ++x) {
                 const double dx = (x + 0.5 - W / 2.0) / rx, dy = (y + 0.5 - bottom) / ry;
                 const double d = dx * dx + dy * dy;
                 if (d < 1) canvas.Blend(x, y, 0.08f, 0.06f, 0.12f, static_cast<float>(0.3 * (1 - d) * (1 - d)));
@@ -95,7 +98,8 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
     // The outline: every ball a little larger in a dark ink first, so only the silhouette keeps it.
     const double outline = 1.4 * kSuper;
     for (const Projected& b : balls)
-        disc(b, b.r + outline, [&](int x, int y, double, double, float a) { canvas.Blend(x, y, 0.13f, 0.1f, 0.16f, a); });
+        disc(b, b.r + outline,
+             [&](int x, int y, double, double, float a) { canvas.Blend(x, y, 0.13f, 0.1f, 0.16f, a); });
 
     const dvec3 light = glm::normalize(dvec3(-0.45, 0.7, -0.55));
     const dvec3 half = glm::normalize(light + dvec3(0, 0, -1));
@@ -130,7 +134,8 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
             std::uint8_t* d = out.At(x, y);
             const double a = sum[3] / (kSuper * kSuper);
             for (int c = 0; c < 3; ++c)
-                d[c] = static_cast<std::uint8_t>(std::lround(std::clamp(sum[3] > 0 ? sum[c] / sum[3] : 0.0, 0.0, 1.0) * 255));
+                d[c] = static_cast<std::uint8_t>(
+                    std::lround(std::clamp(sum[3] > 0 ? sum[c] / sum[3] : 0.0, 0.0, 1.0) * 255));
             d[3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255));
         }
     return out;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Dot2(const dvec3& v) { return glm::dot(v, v); }
+double Dot2(const dvec3& v) {
+    return glm::dot(v, v);
+}
 
 // Rounded cone between two spheres (exact distance).
 double RoundCone(const dvec3& p, const dvec3& a, const dvec3& b, double r1, double r2) {
@@ -51,8 +53,8 @@ double RoundBox(const dvec3& p, const dvec3& half, double round) {
 double Cylinder(const dvec3& p, double radius, double halfHeight, double round) {
     const double dx = std::sqrt(p.x * p.x + p.z * p.z) - radius + round;
     const double dy = std::abs(p.y) - halfHeight + round;
-    return std::min(std::max(dx, dy), 0.0) + std::sqrt(std::pow(std::max(dx, 0.0), 2) + std::pow(std::max(dy, 0.0), 2)) -
-           round;
+    return std::min(std::max(dx, dy), 0.0) +
+           std::sqrt(std::pow(std::max(dx, 0.0), 2) + std::pow(std::max(dy, 0.0), 2)) - round;
 }
 
 double Torus(const dvec3& p, double major, double minor) {
@@ -76,11 +78,20 @@ double Shape::Distance(const dvec3& p) const {
     } else {
         const dvec3 q = toLocal * (p - center);
         switch (kind) {
-            case ShapeKind::Ellipsoid: d = Ellipsoid(q, size); break;
-            case ShapeKind::RoundBox: d = RoundBox(q, size, rounding); break;
-            case ShapeKind::Cylinder: d = Cylinder(q, size.x, size.y, rounding); break;
-            case ShapeKind::Torus: d = Torus(q, ra, rb); break;
-            case ShapeKind::RoundCone: break;
+            case ShapeKind::Ellipsoid:
+                d = Ellipsoid(q, size);
+                break;
+            case ShapeKind::RoundBox:
+                d = RoundBox(q, size, rounding);
+                break;
+            case ShapeKind::Cylinder:
+                d = Cylinder(q, size.x, size.y, rounding);
+                break;
+            case ShapeKind::Torus:
+                d = Torus(q, ra, rb);
+                break;
+            case ShapeKind::RoundCone:
+                break;
         }
     }
     if (clipped) d = std::max(d, glm::dot(p - clipPoint, clipNormal));
@@ -95,11 +106,20 @@ void Shape::Bounds(dvec3& lo, dvec3& hi) const {
     }
     double reach = 0;
     switch (kind) {
-        case ShapeKind::Ellipsoid: reach = std::max(size.x, std::max(size.y, size.z)); break;
-        case ShapeKind::RoundBox: reach = glm::length(size); break;
-        case ShapeKind::Cylinder: reach = std::hypot(size.x, size.y); break;
-        case ShapeKind::Torus: reach = ra + rb; break;
-        case ShapeKind::RoundCone: break;
+        case ShapeKind::Ellipsoid:
+            reach = std::max(size.x, std::max(size.y, size.z));
+            break;
+        case ShapeKind::RoundBox:
+            reach = glm::length(size);
+            break;
+        case ShapeKind::Cylinder:
+            reach = std::hypot(size.x, size.y);
+            break;
+        case ShapeKind::Torus:
+            reach = ra + rb;
+            break;
+        case ShapeKind::RoundCone:
+            break;
     }
     lo = center - reach;
     hi = center + reach;
@@ -117,9 +137,12 @@ double Shape::Area() const {
                          bc = std::pow(size.y * size.z, p);
             return 4 * kPi * std::pow((ab + ac + bc) / 3, 1 / p);
         }
-        case ShapeKind::RoundBox: return 8 * (size.x * size.y + size.y * size.z + size.x * size.z);
-        case ShapeKind::Cylinder: return 2 * kPi * size.x * (2 * size.y) + 2 * kPi * size.x * size.x;
-        case ShapeKind::Torus: return 4 * kPi * kPi * ra * rb;
+        case ShapeKind::RoundBox:
+            return 8 * (size.x * size.y + size.y * size.z + size.x * size.z);
+        case ShapeKind::Cylinder:
+            return 2 * kPi * size.x * (2 * size.y) + 2 * kPi * size.x * size.x;
+        case ShapeKind::Torus:
+            return 4 * kPi * kPi * ra * rb;
     }
     return 0;
 }
@@ -207,9 +230,9 @@ std::vector<Candidate> Candidates(const BodyField& field, const CoverSettings& s
     const auto& shapes = field.shapes();
     for (std::size_t si = 0; si < shapes.size(); ++si) {
         const Shape& s = shapes[si];
-        const double spacing = settings.spacing * s.spacing;
+        const double spacing = std::max(settings.minSpacing, settings.spacing * s.spacing);
         const double shell = 0.3 * spacing;
-        const int want = static_cast<int>(std::ceil(14.0 * s.Area() / (spacing * spacing))) + 8;
+        const int want = static_cast<int>(std::ceil(22.0 * s.Area() / (spacing * spacing))) + 8;
         dvec3 lo, hi;
         s.Bounds(lo, hi);
         lo -= shell;
@@ -235,7 +258,7 @@ std::vector<Candidate> Candidates(const BodyField& field, const CoverSettings& s
             if (std::abs(f) > 1e-4) p = field.Project(p);
             int owner = 0;
             field.Distance(p, &owner);
-            out.push_back({p, settings.spacing * shapes[owner].spacing});
+            out.push_back({p, std::max(settings.minSpacing, settings.spacing * shapes[owner].spacing)});
         }
     }
     return out;
@@ -272,7 +295,8 @@ std::vector<SurfaceBall> CoverSurface(const BodyField& field, const std::vector<
         grid.Insert(static_cast<int>(balls.size() - 1), p);
     };
     for (std::size_t i = 0; i < seeds.size(); ++i)
-        add(field.Project(seeds[i].position), settings.spacing * seeds[i].spacing, static_cast<int>(i));
+        add(field.Project(seeds[i].position), std::max(settings.minSpacing, settings.spacing * seeds[i].spacing),
+            static_cast<int>(i));
 
     // Poisson-disc pick a little tighter than the final spacing; relaxation spreads it out.
     const double pick = 0.8;
@@ -313,7 +337,7 @@ std::vector<SurfaceBall> CoverSurface(const BodyField& field, const std::vector<
         int owner = 0;
         field.Distance(b.position, &owner);
         b.shape = owner;
-        b.spacing = settings.spacing * field.shapes()[owner].spacing;
+        b.spacing = std::max(settings.minSpacing, settings.spacing * field.shapes()[owner].spacing);
     }
 
     // Fill every hole: a candidate farther than the cover radius from all balls becomes a ball.

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace assetgen {
 
@@ -27,10 +26,10 @@ struct Shape {
     dmat3 toLocal{1};       ///< rotation from doll space into the shape's frame (centred shapes)
     bool clipped = false;   ///< keep only the side where dot(p − clipPoint, clipNormal) ≤ 0
     dvec3 clipPoint{0}, clipNormal{0, 1, 0};
-    int part = 0;           ///< body part that carries the balls on this shape
-    int region = 0;         ///< what the shape is, for colouring (the look's own numbering)
-    bool blend = true;      ///< body shapes melt into each other; accessories (false) sit on top
-    double spacing = 1;     ///< ball spacing on this shape relative to the doll's spacing
+    int part = 0;        ///< body part that carries the balls on this shape
+    int region = 0;      ///< what the shape is, for colouring (the look's own numbering)
+    bool blend = true;   ///< body shapes melt into each other; accessories (false) sit on top
+    double spacing = 1;  ///< ball spacing on this shape relative to the doll's spacing
 
     double Distance(const dvec3& p) const;
     void Bounds(dvec3& lo, dvec3& hi) const;
@@ -71,8 +70,9 @@ struct SurfaceBall {
 };
 
 struct CoverSettings {
-    double spacing = 0.05;  ///< metres between neighbouring balls on a shape of spacing 1
+    double spacing = 0.05;      ///< metres between neighbouring balls on a shape of spacing 1
     double coverRadius = 0.03;  ///< after filling, every surface point is this close to a ball (× shape spacing)
+    double minSpacing = 0;      ///< no shape's balls are packed closer than this (metres)
     std::uint64_t seed = 1;
     int relaxSteps = 6;
 };

@@ -22,7 +22,9 @@ std::string Hex(const Rgb8& c) {
     return buf;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // Euler angles (Z, then X, then Y) that turn +Y onto dir.
 dvec3 EulerForY(const dvec3& dir) {
@@ -38,18 +40,28 @@ dvec3 Parent(const DollModel& m, int part) {
 // Which links come off along with a part: a limb below its parent joint, the head with the chest.
 std::vector<int> DependentLinks(int part) {
     switch (part) {
-        case kChest: return {kHead};
-        case kUpperArmL: return {kLowerArmL};
-        case kUpperArmR: return {kLowerArmR};
-        case kUpperLegL: return {kLowerLegL};
-        case kLowerLegL: return {kFootL};
-        case kUpperLegR: return {kLowerLegR};
-        case kLowerLegR: return {kFootR};
-        default: return {};
+        case kChest:
+            return {kHead};
+        case kUpperArmL:
+            return {kLowerArmL};
+        case kUpperArmR:
+            return {kLowerArmR};
+        case kUpperLegL:
+            return {kLowerLegL};
+        case kLowerLegL:
+            return {kFootL};
+        case kUpperLegR:
+            return {kLowerLegR};
+        case kLowerLegR:
+            return {kFootR};
+        default:
+            return {};
     }
 }
 
-std::string PartPath(int part) { return BonePath(part) + "/" + PartName(part); }
+std::string PartPath(int part) {
+    return BonePath(part) + "/" + PartName(part);
+}
 
 enum class Flavour { Battle, Display };
 
@@ -64,8 +76,9 @@ struct Writer {
             if (i) out += ",\n";
             out += "\"c" + std::to_string(i) + "\":{\"name\":\"ball\",";
             if (flavour == Flavour::Battle) {
-                out += "\"tag\":\"Ball\",\"layer\":\"Skin\",\"components\":[{\"type\":\"SphereCollider\",\"radius\":0.5,"
-                       "\"isTrigger\":true},";
+                out +=
+                    "\"tag\":\"Ball\",\"layer\":\"Skin\",\"components\":[{\"type\":\"SphereCollider\",\"radius\":0.5,"
+                    "\"isTrigger\":true},";
             } else {
                 out += "\"layer\":\"UI\",\"components\":[";
             }
@@ -91,15 +104,15 @@ struct Writer {
         for (const BoneMesh& b : m.design.bones[static_cast<std::size_t>(part)]) {
             out += first ? "\n" : ",\n";
             first = false;
-            out += "{\"name\":" + Quote(b.name) + ",\"layer\":\"Player\",\"transform\":{\"position\":" +
-                   Vec(b.center - origin);
+            out += "{\"name\":" + Quote(b.name) +
+                   ",\"layer\":\"Player\",\"transform\":{\"position\":" + Vec(b.center - origin);
             if (b.sphere) {
                 out += ",\"scale\":" + Vec(b.radii * 2.0) +
                        "},\"components\":[{\"type\":\"MeshRenderer\",\"mesh\":\"Sphere\",\"color\":\"#EFE7D4FF\"},"
                        "{\"type\":\"SphereCollider\",\"radius\":0.5}]}";
             } else {
-                out += ",\"rotation\":" + Vec(EulerForY(b.direction), 2) + ",\"scale\":" +
-                       Vec(dvec3(2 * b.radius, b.length / 2, 2 * b.radius)) +
+                out += ",\"rotation\":" + Vec(EulerForY(b.direction), 2) +
+                       ",\"scale\":" + Vec(dvec3(2 * b.radius, b.length / 2, 2 * b.radius)) +
                        "},\"components\":[{\"type\":\"MeshRenderer\",\"mesh\":\"Capsule\",\"color\":\"#EFE7D4FF\"},"
                        "{\"type\":\"CapsuleCollider\",\"radius\":0.5,\"height\":2,\"direction\":1}]}";
             }
@@ -109,8 +122,8 @@ struct Writer {
     // One bone with its body part and the bones that hang from it.
     void Bone(int part, const dvec3& rotation) {
         const dvec3 local = m.design.joints[static_cast<std::size_t>(part)] - Parent(m, part);
-        out += "{\"name\":" + Quote(kBones[static_cast<std::size_t>(part)].name) + ",\"transform\":{\"position\":" +
-               Vec(local);
+        out += "{\"name\":" + Quote(kBones[static_cast<std::size_t>(part)].name) +
+               ",\"transform\":{\"position\":" + Vec(local);
         if (rotation != dvec3(0)) out += ",\"rotation\":" + Vec(rotation, 2);
         out += "},\"children\":[\n{\"name\":" + Quote(PartName(part));
         if (flavour == Flavour::Battle) {
@@ -137,17 +150,24 @@ struct Writer {
     // The preview waves with its left hand and stands a little turned.
     static dvec3 DisplayPose(int part) {
         switch (part) {
-            case kUpperArmL: return {0, 0, 125};
-            case kLowerArmL: return {-10, 0, 25};
-            case kUpperArmR: return {0, 0, -12};
-            case kHead: return {0, 0, 6};
-            default: return dvec3(0);
+            case kUpperArmL:
+                return {0, 0, 125};
+            case kLowerArmL:
+                return {-10, 0, 25};
+            case kUpperArmR:
+                return {0, 0, -12};
+            case kHead:
+                return {0, 0, 6};
+            default:
+                return dvec3(0);
         }
     }
 
     void Puppet() {
-        out += "{\"name\":\"PuppetMaster\",\"components\":[{\"type\":\"PuppetMaster\",\"targetRoot\":\"doll/Root\","
-               "\"pinWeight\":1,\"muscleWeight\":1,\"muscleSpring\":300,\"muscleDamper\":20,\"muscles\":[";
+        out +=
+            "{\"name\":\"PuppetMaster\",\"components\":[{\"type\":\"PuppetMaster\",\"pinWeight\":1,\"pinPow\":4,"
+            "\"pinSpring\":40,\"pinDamper\":10,\"muscleWeight\":1,\"muscleSpring\":40,\"muscleDamper\":12,\"muscles\":"
+            "[";
         for (int p = 0; p < kPartCount; ++p) {
             out += p ? ",\n" : "\n";
             out += "{\"joint\":" + Quote("PuppetMaster/" + std::string(kBones[static_cast<std::size_t>(p)].name)) +
@@ -209,8 +229,9 @@ struct Writer {
                ",\"layer\":\"UI\",\"transform\":{\"position\":[0,0,-60],\"rotation\":[0,-18,0],\"scale\":" +
                Num(kUIDollScale) + "},\n";
         Prototypes();
-        out += "\"children\":[\n{\"name\":\"doll\",\"layer\":\"UI\",\"children\":[\n{\"name\":\"Root\",\"layer\":\"UI\","
-               "\"children\":[\n";
+        out +=
+            "\"children\":[\n{\"name\":\"doll\",\"layer\":\"UI\",\"children\":[\n{\"name\":\"Root\",\"layer\":\"UI\","
+            "\"children\":[\n";
         Bone(kPelvis, dvec3(0));
         out += "]}]}]}\n";
         return std::move(out);
@@ -219,7 +240,11 @@ struct Writer {
 
 }  // namespace
 
-std::string DollTemplateJson(const DollModel& model) { return Writer{model, Flavour::Battle, {}}.Battle(); }
-std::string UIDollTemplateJson(const DollModel& model) { return Writer{model, Flavour::Display, {}}.Display(); }
+std::string DollTemplateJson(const DollModel& model) {
+    return Writer{model, Flavour::Battle, {}}.Battle();
+}
+std::string UIDollTemplateJson(const DollModel& model) {
+    return Writer{model, Flavour::Display, {}}.Display();
+}
 
 }  // namespace assetgen

@@ -64,8 +64,7 @@ void WriteDolls(const std::filesystem::path& out, const std::vector<int>& codes,
         const std::string name = DollName(m.design.code);
         WriteText(out / "Prefab" / "Role" / (name + ".json"), DollTemplateJson(m));
         WriteText(out / "Level" / (name + ".json"), DollDataJson(ComputeRings(m)));
-        if (m.design.reward)
-            WriteText(out / "Prefab" / "UIRole" / ("UI" + name + ".json"), UIDollTemplateJson(m));
+        if (m.design.reward) WriteText(out / "Prefab" / "UIRole" / ("UI" + name + ".json"), UIDollTemplateJson(m));
     });
     std::vector<const DollModel*> all;
     for (const DollModel& m : models) all.push_back(&m);

@@ -16,6 +16,8 @@ std::vector<DollModel> BuildDollModels(const std::vector<int>& codes, unsigned t
 /// Write every doll file under out (the assets folder). Throws std::runtime_error naming a file
 /// that can't be written.
 void WriteDolls(const std::filesystem::path& out, const std::vector<int>& codes, unsigned threads = 0);
-inline void WriteDolls(const std::filesystem::path& out) { WriteDolls(out, DollCodes()); }
+inline void WriteDolls(const std::filesystem::path& out) {
+    WriteDolls(out, DollCodes());
+}
 
 }  // namespace assetgen
