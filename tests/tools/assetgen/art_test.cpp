@@ -439,11 +439,17 @@ bool MaterialExists(const std::string& path) {
            fs::exists(kAssets / "art" / "backdrops" / (texture.substr(19) + ".svg"));
 }
 
+/// A template of Prefab/Env as the template loader reads it; its root is named after the file.
+json EnvTemplate(const std::string& name) {
+    const std::string text = ReadBytes(kAssets / "Prefab" / "Env" / (name + ".json"));
+    const auto parsed = engine::Template::Parse(text, "Prefab/Env/" + name, name + ".json");
+    EXPECT_NE(parsed, nullptr) << name;
+    EXPECT_EQ(parsed ? parsed->name() : "", name);
+    return parsed ? parsed->root() : json::object();
+}
+
 TEST(ArenaTemplates, EnvHasTheFloorBackdropsSurfacesAndLight) {
-    const std::string text = ReadBytes(kAssets / "Prefab" / "Env" / "Env.json");
-    ASSERT_NE(engine::Template::Parse(text, "Prefab/Env/Env", "Env.json"), nullptr);
-    const json env = json::parse(text);
-    EXPECT_EQ(env.at("name"), "Env");
+    const json env = EnvTemplate("Env");
 
     // The floor's collider is the field: top at y = 0 over x -3..3, z 0..6.7.
     const json* floor = Child(env, "floor");
@@ -501,10 +507,7 @@ TEST(ArenaTemplates, EnvHasTheFloorBackdropsSurfacesAndLight) {
 }
 
 TEST(ArenaTemplates, LineIsAnEmptyWorldSpaceLine) {
-    const std::string text = ReadBytes(kAssets / "Prefab" / "Env" / "Line.json");
-    ASSERT_NE(engine::Template::Parse(text, "Prefab/Env/Line", "Line.json"), nullptr);
-    const json line = json::parse(text);
-    EXPECT_EQ(line.at("name"), "Line");
+    const json line = EnvTemplate("Line");
     const json* renderer = Component(line, "LineRenderer");
     ASSERT_NE(renderer, nullptr);
     EXPECT_TRUE(renderer->value("useWorldSpace", false));
