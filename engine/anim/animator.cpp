@@ -36,9 +36,11 @@ void Animator::TickAll() {
     auto& list = Registry();
     std::erase_if(list, [](const Ref<Animator>& a) { return !a; });
     const float dt = Time::deltaTime();
-    // A copy: an event handler may add or destroy animators.
-    for (const Ref<Animator>& ref : std::vector(list)) {
-        Animator* a = ref.Get();
+    // By index over the animators present now: an event handler may add some (they start next
+    // frame) or destroy some (their handles read null).
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Animator* a = list[i].Get();
         if (!a || !a->isActiveAndEnabled() || !a->controller_) continue;
         Scene::GuardHook("animation", a, [&] { a->Step(dt); });
     }

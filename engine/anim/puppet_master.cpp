@@ -17,14 +17,17 @@ std::vector<Ref<PuppetMaster>>& Registry() {
     return puppets;
 }
 
-// Every live, active puppet; a copy, so that a pass may create or destroy puppets.
-std::vector<PuppetMaster*> Active() {
+// Run a pass on every active puppet, by index over those present now: a pass may create
+// puppets (they join next time) or destroy them (their handles read null).
+template <typename F>
+void ForEachActive(const char* what, F&& pass) {
     auto& list = Registry();
     std::erase_if(list, [](const Ref<PuppetMaster>& p) { return !p; });
-    std::vector<PuppetMaster*> out;
-    for (const Ref<PuppetMaster>& p : list)
-        if (p->isActiveAndEnabled()) out.push_back(p.Get());
-    return out;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PuppetMaster* p = list[i].Get();
+        if (p && p->isActiveAndEnabled()) Scene::GuardHook(what, p, [&] { pass(*p); });
+    }
 }
 
 const std::string kNoName;
@@ -213,15 +216,15 @@ float PuppetMaster::MaxPoseError() const {
 }
 
 void PuppetMaster::FixedStepAll() {
-    for (PuppetMaster* p : Active()) Scene::GuardHook("FixedStep", p, [p] { p->FixedStep(); });
+    ForEachActive("FixedStep", [](PuppetMaster& p) { p.FixedStep(); });
 }
 
 void PuppetMaster::RestoreAll() {
-    for (PuppetMaster* p : Active()) Scene::GuardHook("Restore", p, [p] { p->Restore(); });
+    ForEachActive("Restore", [](PuppetMaster& p) { p.Restore(); });
 }
 
 void PuppetMaster::MapAll() {
-    for (PuppetMaster* p : Active()) Scene::GuardHook("Map", p, [p] { p->Map(); });
+    ForEachActive("Map", [](PuppetMaster& p) { p.Map(); });
 }
 
 }  // namespace engine
