@@ -1,8 +1,9 @@
 // Physics as game code uses it: ray casts and overlaps by layer mask (LayerMask::GetMask), the layer-collision matrix,
 // gravity, and the fixed step. The world steps at 1/60 s during the frame's fixed-update stage
-// (accumulated from scaled time, at most a few steps a frame); after each step, trigger enter/exit
-// and collision enter reach the behaviours of both colliders' objects (and of their bodies'
-// objects), a pair that stays in contact reporting once.
+// (accumulated from scaled time, at most four steps a frame); after each step, trigger enter/exit
+// and collision enter reach the active, enabled behaviours of both colliders' objects (and of their
+// bodies' objects), a pair that stays in contact reporting once. A collider switched off while in
+// contact reports no exit; switched on again inside, it enters again.
 //
 // Queries see transforms as of the last step (and colliders added or changed since); call
 // SyncTransforms to make them see objects moved since.
