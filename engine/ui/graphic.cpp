@@ -72,10 +72,14 @@ TextSettings Text::settings(float pixelScale) const {
 
 Vector2 Text::preferredSize() const {
     if (text_.empty()) return {0, 0};
-    float wrapWidth = 0;
-    if (horizontalOverflow == HorizontalWrapMode::Wrap)
-        if (const RectTransform* rt = rectTransform()) wrapWidth = rt->rect().width;
-    return ResolvedFont().Measure(text_, settings(), wrapWidth);
+    // Width: the longest line unwrapped (what a label sized to its text needs). Height: the
+    // lines as wrapped at the current width.
+    Font& font = ResolvedFont();
+    const TextSettings s = settings();
+    const Vector2 unwrapped = font.Measure(text_, s, 0);
+    const RectTransform* rt = rectTransform();
+    if (horizontalOverflow != HorizontalWrapMode::Wrap || !rt) return unwrapped;
+    return {unwrapped.x, font.Measure(text_, s, rt->rect().width).y};
 }
 
 void Text::Draw(Canvas2D& out, const UiNode& node) {

@@ -110,7 +110,8 @@ public:
     Font& ResolvedFont() const;
     /// The settings handed to the font for a given screen scale (pixels per canvas unit).
     TextSettings settings(float pixelScale = 1) const;
-    /// Size of the text in canvas units: wrapped to the rectangle's width when wrapping is on.
+    /// Size of the text in canvas units: the widest line unwrapped, and the height of the lines
+    /// wrapped at the rectangle's width when wrapping is on.
     Vector2 preferredSize() const override;
     float preferredWidth() const { return preferredSize().x; }
     float preferredHeight() const { return preferredSize().y; }

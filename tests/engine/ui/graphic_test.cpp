@@ -76,8 +76,9 @@ TEST_F(UiTest, TextMeasuresItsLinesAndWraps) {
     EXPECT_NEAR(two.y, 2 * one.y, 1) << "a line break makes a second line";
     text.SetText("阶段阶段阶段阶段阶段阶段阶段阶段阶段阶段阶段阶段");  // wider than 300 at size 30
     EXPECT_GE(text.preferredSize().y, 2 * one.y - 1) << "wraps inside the rectangle";
+    EXPECT_GT(text.preferredSize().x, 300) << "the width it would need on one line";
     text.horizontalOverflow = HorizontalWrapMode::Overflow;
-    EXPECT_GT(text.preferredSize().x, 300);
+    EXPECT_NEAR(text.preferredSize().y, one.y, 1) << "one line when it may overflow";
     // A fitter sizes the label to its text.
     r->gameObject()->AddComponent<ContentSizeFitter>().horizontalFit = FitMode::PreferredSize;
     canvas->Rebuild();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/ui/circular_scroll.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "ui_fixture.h"
 
@@ -166,6 +167,22 @@ TEST_F(ScrollTest, ContentOutsideTheViewIsNotDrawnOrHit) {
     const Rect drawn = ui::TransformRect(node->toScreen, below->rect());
     EXPECT_EQ(ui::Intersect(clip, drawn).height, 0) << "clipped away";
     EXPECT_EQ(HitName(CenterOf(below)), "") << "nothing else lies there";
+}
+
+TEST_F(ScrollTest, EntriesAddedThisFrameScrollAtOnce) {
+    // The shop's way: a vertical group with a fitter on the content, entries made, then scrolled
+    // to the end and back to the top before anything is drawn.
+    RectTransform* content = scroll->content.Get();
+    content->gameObject()->AddComponent<VerticalLayoutGroup>().spacing = 20;
+    content->gameObject()->AddComponent<ContentSizeFitter>().verticalFit = FitMode::PreferredSize;
+    for (int i = 0; i < 10; ++i) Box("entry" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {560, 180});
+    scroll->SetVerticalNormalizedPosition(0);
+    EXPECT_FLOAT_EQ(y(), 10 * 180 + 9 * 20 - 800) << "the content's height counts the new entries";
+    scroll->ScrollToTop();
+    EXPECT_FLOAT_EQ(y(), 0);
+    const Rect first = ui::ScreenRect(*static_cast<RectTransform*>(content->Find("entry0")));
+    const Rect viewRect = ui::ScreenRect(*view);
+    EXPECT_FLOAT_EQ(first.y + first.height, viewRect.y + viewRect.height) << "the first entry at the top";
 }
 
 // ---- the recycling list ----------------------------------------------------------------------
