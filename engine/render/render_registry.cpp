@@ -268,7 +268,8 @@ std::shared_ptr<Material> MaterialFromJson(const json& d, std::string_view where
     auto material = std::make_shared<Material>(std::string(where), shader);
     material->blend = EnumSetting(d, "blend", material->blend, where);
     material->color = json_read::ColorValue(d, "color", material->color);
-    const std::string texture = json_read::String(d, "texture", "");
+    // "mainTexture" is accepted as another name for the texture.
+    const std::string texture = json_read::String(d, "texture", json_read::String(d, "mainTexture", ""));
     if (!texture.empty()) material->mainTexture = TextureAt(texture, where);
     material->mainTextureScale = json_read::Vec2(d, "tiling", material->mainTextureScale);
     material->mainTextureOffset = json_read::Vec2(d, "offset", material->mainTextureOffset);
@@ -291,7 +292,7 @@ void RegisterRenderComponents() {
         auto mesh = Mesh::Load(file.string());
         return mesh->isPlaceholder() ? nullptr : mesh;
     });
-    Resources::RegisterLoader<Material>({".mat"}, [](const std::filesystem::path& file,
+    Resources::RegisterLoader<Material>({".mat", ".json"}, [](const std::filesystem::path& file,
                                                     std::string_view path) -> std::shared_ptr<Material> {
         const std::optional<std::string> text = ReadFileText(file);
         const json d = text ? json::parse(*text, nullptr, false) : json();

@@ -1,5 +1,5 @@
 // Registration of engine/render with resources and templates. Resource types: Texture (.png,
-// .jpg), Mesh (.obj), Material (.mat, JSON). Component types Camera, MeshRenderer, Light,
+// .jpg), Mesh (.obj), Material (.mat or .json, JSON). Component types Camera, MeshRenderer, Light,
 // LineRenderer and ParticleSystem with their JSON settings. A material, texture or mesh that a
 // template names but no file holds is the visible placeholder, after one error line naming it.
 // Call once at start-up, before templates are instantiated.

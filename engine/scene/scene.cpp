@@ -77,10 +77,12 @@ void Scene::UpdateBehaviours(bool late) {
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+        // The cheap question first: most behaviours (thousands of ball colliders) never update.
+        if (!b || !(late ? b->wantsLateUpdate() : b->wantsUpdate())) continue;
+        if (!b->started_ || !b->isActiveAndEnabled()) continue;
         if (late) {
-            if (b->wantsLateUpdate()) GuardHook("LateUpdate", b, [b] { b->LateUpdate(); });
-        } else if (b->wantsUpdate()) {
+            GuardHook("LateUpdate", b, [b] { b->LateUpdate(); });
+        } else {
             GuardHook("Update", b, [b] { b->Update(); });
         }
     }

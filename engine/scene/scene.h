@@ -32,8 +32,8 @@ class Scene {
 public:
     /// The scene the game runs in. Created on first use.
     static Scene& Current();
-    /// Destroy every object (even those that survive loads) and every stage hook; tests use it
-    /// to start from nothing. Time is not touched.
+    /// Destroy every object (even those that survive loads); tests use it to start from nothing.
+    /// Stage hooks stay (systems register theirs once); time is not touched.
     static void ResetForTests();
 
     /// One frame of realSeconds (clamped by Time). See FrameStage for the order.

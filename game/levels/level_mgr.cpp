@@ -5,6 +5,8 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer_component.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
@@ -110,10 +112,11 @@ void LevelMgr::CreateLevel(bool isInit) {
     int m = engine::Random::Range(1, MAX_MAT);
     if (m == lastMatIndex) m = m + 1 > MAX_MAT ? 1 : m + 1;
     lastMatIndex = m;
-    if (links.setBackgroundMaterial) {
-        links.setBackgroundMaterial(bgGO.Get(), engine::Format("bg{0}", m));
-    } else {
-        WarnUnlinked(warnedMaterial_, "the background material setter");
+    if (engine::GameObject* bg = bgGO.Get()) {
+        if (auto* mr = bg->GetComponent<engine::RendererComponent>()) {
+            auto material = ObjectPool::Instance().GetObj<engine::Material>("Materials", engine::Format("bg{0}", m));
+            if (material) mr->SetSharedMaterial(std::move(material));
+        }
     }
 
     Send::SendMsg(SendType::LevelCreateComplete, {curCreateLevel_, m_curLevel, m_stageLevel, isInit});
@@ -194,12 +197,6 @@ void LevelMgr::SetIsShowTryWeapon(bool value) {
 void LevelMgr::ShowBackground() {
     if (engine::GameObject* green = greenGO.Get()) green->SetActive(m_isGreenScreen);
     if (engine::GameObject* bg = bgGO.Get()) bg->SetActive(!m_isGreenScreen);
-}
-
-void LevelMgr::WarnUnlinked(bool& warned, const char* what) {
-    if (warned) return;
-    warned = true;
-    engine::Log::Warning(engine::Format("LevelMgr: {} is not connected; the call is skipped", what));
 }
 
 void LevelMgr::OnDisableNewWeaponState(const MsgArgs&) {

@@ -19,13 +19,6 @@
 #include "game/core/singleton.h"
 #include "game/core/sound_types.h"
 
-/// Calls into managers that do not exist yet. Each link is empty until its owner lands and is
-/// connected; an empty link skips the call (one warning the first time), nothing is imitated.
-///   setBackgroundMaterial → the renderer of `bg` takes, as its shared material,
-///                           ObjectPool::Instance().GetObj<Material>("Materials", materialName)
-struct LevelMgrLinks {
-    std::function<void(engine::GameObject* bg, const std::string& materialName)> setBackgroundMaterial;
-};
 
 class LevelMgr : public Singleton<LevelMgr> {
 public:
@@ -47,9 +40,6 @@ public:
     static constexpr const char* SHOW_NEW_WEAPON = "SHOW_NEW_WEAPON";
     static constexpr const char* SHOW_TRY_WEAPON = "SHOW_TRY_WEAPON";
     static constexpr const char* GREEN_SCREEN = "GREEN_SCREEN";
-
-    /// The links to managers not built yet (see LevelMgrLinks).
-    static inline LevelMgrLinks links;
 
     /// Restores the position and switches, takes the scenery, records the furthest point, builds
     /// the layout lists, chooses the layout and builds the first stage (LevelCreateComplete, isInit true).
@@ -126,7 +116,6 @@ private:
     /// An entry of list drawn with the shared generator; fallback when the list is empty.
     static int DrawFrom(const std::vector<int>& list, int fallback);
     /// Warns once per link that it is empty, so the skipped call shows in the log.
-    static void WarnUnlinked(bool& warned, const char* what);
 
     void OnDisableNewWeaponState(const MsgArgs& args);
     void OnDisableTryWeaponState(const MsgArgs& args);
@@ -154,5 +143,4 @@ private:
     int m_unlockStageLevel = 0;
     int m_unlockLevel = 1;
 
-    bool warnedMaterial_ = false;
 };

@@ -12,6 +12,9 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_registry.h"
 #include "engine/base/time.h"
+#include "engine/render/material.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer_component.h"
 #include "engine/base/random.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
@@ -43,7 +46,12 @@ struct LevelTest : testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Prefab/Env");
         std::ofstream(dir / "Prefab/Env/Env.json")
-            << R"({"name":"Env","children":[{"name":"bg"},{"name":"bgGreen","active":false}]})";
+            << R"({"name":"Env","children":[{"name":"bg","components":[{"type":"MeshRenderer","mesh":"Quad"}]},)"
+               R"({"name":"bgGreen","active":false}]})";
+        std::filesystem::create_directories(dir / "Materials");
+        for (int m = 1; m <= 5; ++m)
+            std::ofstream(dir / ("Materials/bg" + std::to_string(m) + ".json")) << R"({"shader":"Unlit","color":"#FFFFFFFF"})";
+        engine::RegisterRenderComponents();
         engine::RegisterBuiltinLoaders();
         engine::Resources::SetRoot(dir);
         ObjectPool::Instance().Clear();
@@ -59,22 +67,26 @@ struct LevelTest : testing::Test {
         std::filesystem::copy_file(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/Sound/Gold.wav", dir / "Sound/Gold.wav",
                                    std::filesystem::copy_options::overwrite_existing);
         GameStateMgr::Instance() = GameStateMgr();
-        LevelMgr::links.setBackgroundMaterial = [this](engine::GameObject* bg, const std::string& name) {
-            EXPECT_TRUE(bg && bg->name() == "bg");
-            materials.push_back(name);
-        };
         for (SendType type : {SendType::LevelChange, SendType::StageLevelChange, SendType::LevelCreateComplete,
                               SendType::RestartGame, SendType::GreenScreenChange}) {
             Send::RegisterMsg(
                 type, BroadcastCallBack(this, static_cast<std::uintptr_t>(type), [this, type](const MsgArgs& a) {
                     posted.push_back({type, a});
+                    if (type == SendType::LevelCreateComplete) materials.push_back(BackgroundMaterial());
                     if (type == SendType::RestartGame)
                         calls.push_back("RestartGame in " + engine::ToString(GameStateMgr::Instance().curState));
                 }));
         }
     }
+    /// The scenery backdrop's material, "bg1" … "bg5" ("" when it has none).
+    static std::string BackgroundMaterial() {
+        engine::GameObject* bg = engine::GameObject::Find("Pool/Env(Clone)/bg");
+        auto* mr = bg ? bg->GetComponent<engine::RendererComponent>() : nullptr;
+        if (!mr || !mr->sharedMaterial()) return "";
+        const std::string& name = mr->sharedMaterial()->name;
+        return name.substr(name.rfind('/') + 1);
+    }
     void TearDown() override {
-        LevelMgr::links = {};
         Send::Instance().ClearForTests();
         ObjectPool::Instance().Clear();
         engine::Scene::ResetForTests();
@@ -429,21 +441,6 @@ TEST_F(LevelTest, PropertySettersClampWriteAndAnnounce) {
     mgr.SetIsFirstReward(false);
     EXPECT_TRUE(mgr.ShowInter());
     EXPECT_FALSE(LocalSave::GetBool("FIRST_REWARD", true));
-}
-
-TEST_F(LevelTest, UnconnectedMaterialLinkIsSkippedWithOneWarning) {
-    LevelMgr::links = {};
-    LogCapture log;
-    LevelMgr& mgr = StartAt(2, 0);
-    Send::SendMsg(SendType::ChooseLevel, {2, 3});
-    Send::SendMsg(SendType::ChooseLevel, {2, 4});
-    Send::SendMsg(SendType::ClearComplete);
-    Send::SendMsg(SendType::ClearComplete);
-    EXPECT_EQ(mgr.StageLevel(), 3);
-    EXPECT_EQ(Of(SendType::RestartGame).size(), 2u);
-    EXPECT_EQ(std::count_if(log.warnings.begin(), log.warnings.end(),
-                            [](const std::string& w) { return w.find("background material") != std::string::npos; }),
-              1);
 }
 
 }  // namespace
