@@ -1,7 +1,10 @@
-// popdoll: parses the command line, picks the desktop or headless backend and runs the frames.
+// popdoll: parses the command line, opens the desktop or headless backend, builds the first
+// scene and runs the frames until asked to stop.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "apps/popdoll/options.h"
 #include "apps/popdoll/report.h"
@@ -9,18 +12,38 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/demo_scene.h"
+#include "engine/platform/input_script.h"
+#include "engine/platform/screenshots.h"
+#include "engine/platform/services.h"
+#include "engine/render/font.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "game/core/first_scene.h"
+#include "game/core/game_report.h"
+#include "game/ui/script_click.h"
 
 namespace {
 
 std::filesystem::path DefaultAssets(const char* argv0) {
-    // The build puts the assets folder beside the build tree's root; the executable lives in
-    // <build>/apps/popdoll.
-    const std::filesystem::path exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0));
+    // The build writes assets/ at the top of the build tree; the executable is in <build>/apps/popdoll.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
     for (std::filesystem::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
         if (std::filesystem::is_directory(dir / "assets")) return dir / "assets";
     return "assets";
+}
+
+// Desktop frames are paced to the target frame rate (vsync usually paces them already).
+void PaceFrame(std::chrono::steady_clock::time_point frameStart) {
+    const int fps = engine::Application::targetFrameRate();
+    if (fps <= 0) return;
+    std::this_thread::sleep_until(frameStart + std::chrono::microseconds(1000000 / fps));
 }
 
 }  // namespace
@@ -33,26 +56,60 @@ int main(int argc, char** argv) {
     if (!options.log.empty() && !engine::Log::OpenFile(options.log))
         engine::Log::Error("log file {} can't be opened; logging to stderr only", options.log);
     engine::Resources::SetRoot(options.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(options.assets));
-    engine::Store::Open(options.store);
-    engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+    engine::Font::SetDefaultPath((engine::Resources::root() / "Fonts/wqy-microhei.ttc").string());
 
-    if (!options.headless) {
-        std::fprintf(stderr, "popdoll: the desktop window is not available in this build; use --headless\n");
+    // Verbs first: the script is checked whole before anything starts.
+    int scriptExitCode = 0;
+    RegisterClickVerb(scriptExitCode);
+    engine::platform::InputScript script;
+    if (!options.script.empty() && !script.Load(options.script)) {
+        std::fputs(script.ErrorReport().c_str(), stderr);
         return 2;
     }
 
-    popdoll::Report report;
+    engine::Store::Open(options.store);
+    engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+
+    auto backend = engine::platform::CreateBackend({options.headless, options.width, options.height});
+    if (!backend) return 1;
+    engine::platform::ScreenshotSchedule shots;
+    for (const auto& s : options.screenshots) shots.Add(s.frame, s.file);
+
     engine::Scene& scene = engine::Scene::Current();
+    // Hooks run in the order added: the backend's events and the script, then the UI's pointer.
+    engine::platform::FrameStages stages(scene, *backend, options.script.empty() ? nullptr : &script, &shots);
+    engine::EventSystem::Current().Install(scene);
+    engine::Renderer::Get().AddOverlay(0, [](engine::Canvas2D& canvas) { engine::Canvas::DrawAll(canvas); });
+
+    if (options.demo) {
+        engine::RegisterRenderComponents();
+        engine::demo::BuildDemoScene();
+    } else {
+        BuildFirstScene();
+    }
+
+    popdoll::Report report;
+    report.AddProvider([](nlohmann::json& r) {
+        r["drawCalls"] = engine::Renderer::Get().Stats().drawCalls;
+        r["hapticPulses"] = engine::Haptics::pulseCount();
+    });
+    if (!options.demo) report.AddProvider(AddGameReport);
+
     using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     while (!engine::Application::quitRequested()) {
         if (options.frames && engine::Time::frameCount() >= *options.frames) break;
         const auto begin = Clock::now();
-        scene.RunFrame(engine::Time::fixedDeltaTime);
+        const float dt = options.headless ? engine::Time::fixedDeltaTime
+                                          : std::chrono::duration<float>(begin - last).count();
+        last = begin;
+        scene.RunFrame(dt);
         report.RecordFrameMs(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-        if (!options.frames && engine::Time::frameCount() >= 60ull * 60 * 60) break;  // an hour of headless frames
+        if (!options.headless) PaceFrame(begin);
     }
     scene.SendApplicationQuit();
+    const bool reportWritten = options.report.empty() || report.Write(options.report);
     engine::Store::Close();
-    if (!options.report.empty() && !report.Write(options.report)) return 1;
-    return 0;
+    if (scriptExitCode != 0) return scriptExitCode;
+    return reportWritten ? 0 : 1;
 }

@@ -31,6 +31,7 @@ struct Options {
     std::string log;
     std::vector<std::string> sets;  ///< KEY=VALUE store presets
     std::optional<int> viewDoll;
+    bool demo = false;  ///< the engine's demo scene instead of the game
 };
 
 /// Parse argv. Returns the options, or an exit code: 0 after --help, 2 after a bad option (one

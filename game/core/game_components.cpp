@@ -5,6 +5,8 @@
 #include "engine/anim/anim_registry.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_registry.h"
+#include "engine/physics/physics_registry.h"
+#include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_info.h"
@@ -54,6 +56,8 @@ void RegisterGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
     engine::RegisterAnimAssets();
     engine::RegisterAudioAssets();
     engine::RegisterUiComponents();

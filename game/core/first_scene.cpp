@@ -1,0 +1,48 @@
+#include "game/core/first_scene.h"
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "engine/base/log.h"
+#include "engine/render/camera.h"
+#include "game/core/game_components.h"
+#include "game/core/launch.h"
+#include "game/platform/ad_manager.h"
+#include "game/platform/hw.h"
+
+namespace {
+
+// The camera stands where the arena's "cameraPoint" is (Prefab/Env/Env): in front of the field,
+// a little above head height, looking slightly down at the doll.
+constexpr engine::Vector3 kCameraPosition{0, 1.45f, -0.6f};
+constexpr engine::Vector3 kCameraEuler{8, 0, 0};
+constexpr float kCameraFieldOfView = 60;
+
+void CreateMainCamera() {
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->SetDontDestroyOnLoad();
+    go->transform()->SetPosition(kCameraPosition);
+    go->transform()->SetEulerAngles(kCameraEuler);
+    auto& camera = go->AddComponent<engine::Camera>();
+    camera.fieldOfView = kCameraFieldOfView;
+    camera.nearClipPlane = 0.05f;
+    camera.farClipPlane = 60;
+    camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1};
+}
+
+}  // namespace
+
+engine::GameObject* BuildFirstScene() {
+    RegisterGameComponents();
+    if (auto root = engine::Resources::Load<engine::Template>("ui/UIRoot")) {
+        engine::Instantiate(root);
+    } else {
+        engine::Log::Error("template ui/UIRoot missing; the game has no user interface");
+    }
+    CreateMainCamera();
+    engine::GameObject::Create(Assets::VantorSdk::AdManager::kReceiverName)->AddComponent<Assets::VantorSdk::AdManager>();
+    engine::GameObject::Create("HW")->AddComponent<HW>();
+    engine::GameObject* launch = engine::GameObject::Create("Launch");
+    launch->AddComponent<Launch>();
+    return launch;
+}

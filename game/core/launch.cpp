@@ -1,0 +1,71 @@
+#include "game/core/launch.h"
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/platform/services.h"
+#include "game/battle/battle_mgr.h"
+#include "game/core/co_delegator.h"
+#include "game/core/game_state_mgr.h"
+#include "game/core/object_pool.h"
+#include "game/core/sound_mgr.h"
+#include "game/economy/currency_mgr.h"
+#include "game/economy/settings_mgr.h"
+#include "game/levels/level_mgr.h"
+#include "game/refdata/ref_data_mgr.h"
+
+void Launch::Awake() {
+    engine::Log::Info(" Launch Awake Begin......");
+    if (!GetComponent<CoDelegator>()) gameObject()->AddComponent<CoDelegator>();
+    if (!GetComponent<SoundMgr>()) gameObject()->AddComponent<SoundMgr>();
+    engine::Application::SetTargetFrameRate(60);
+    engine::PlatformServices::SetSingleTouch(true);
+    engine::PlatformServices::SetKeepScreenOn(true);
+    gameObject()->SetDontDestroyOnLoad();
+}
+
+void Launch::InitClient() {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    RefDataMgr::Instance().InitBasic();
+    engine::Routines::Start(*this, InitLogic(), "InitLogic");
+}
+
+// One manager per frame; step 0 runs at once. Steps whose manager arrives with a later part of
+// the game (the role data, the player, the dolls, the weapons, the shop, the projectiles, the
+// rating prompt) keep their frame so that the order and timing stay as they will be.
+engine::Routine Launch::InitLogic() {
+    initStep = 0;
+    ObjectPool::Instance().Init();
+    co_await engine::NextFrame{};
+    initStep = 1;
+    CurrencyMgr::Instance().Init();
+    co_await engine::NextFrame{};
+    initStep = 2;
+    BattleMgr::Instance().Init();
+    co_await engine::NextFrame{};
+    initStep = 3;  // RoleDataMgr arrives with the dolls
+    co_await engine::NextFrame{};
+    initStep = 4;  // PlayerMgr arrives with the weapons
+    co_await engine::NextFrame{};
+    initStep = 5;  // DollMgr arrives with the dolls
+    co_await engine::NextFrame{};
+    initStep = 6;  // WeaponMgr arrives with the weapons
+    co_await engine::NextFrame{};
+    initStep = 7;  // ShopMgr arrives with the shop
+    co_await engine::NextFrame{};
+    initStep = 8;  // BulletMgr arrives with the weapons
+    co_await engine::NextFrame{};
+    initStep = 9;
+    LevelMgr::Instance().Init();
+    co_await engine::NextFrame{};
+    initStep = 10;  // RateMgr
+    co_await engine::NextFrame{};
+    initStep = 11;
+    SettingsMgr::Instance()->Init();
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+}
+
+void Launch::Update() {
+    BattleMgr::Instance().Update();
+    if (BattleMgr::Instance().State() != BattleState::Game) return;
+    // The doll's part reset and the weapon in use arrive with the battle.
+}
