@@ -18,7 +18,7 @@ std::vector<BallRings> ComputeRings(const DollModel& model) {
     for (int part = 0; part < kPartCount; ++part) {
         const auto& balls = model.parts[static_cast<std::size_t>(part)];
         for (std::size_t i = 0; i < balls.size(); ++i) {
-            const double spacing = balls[i].radius / kRadiusShare;
+            const double spacing = NeighbourSpacing(balls[i].radius);
             flat.push_back({{part, static_cast<int>(i)}, balls[i].position, spacing});
             lo = glm::min(lo, balls[i].position);
             hi = glm::max(hi, balls[i].position);

@@ -2054,7 +2054,7 @@ DollDesign DesignDoll(int code) {
     d.theme = theme.name;
     d.height = b.body.height;
     // Bigger dolls get slightly larger balls; reward dolls are dense and glittery.
-    d.spacing = d.boss ? 0.05 : (d.reward ? 0.049 : rng.Range(0.05, 0.056));
+    d.spacing = d.boss ? 0.052 : (d.reward ? 0.05 : rng.Range(0.05, 0.056));
     return d;
 }
 

@@ -71,7 +71,10 @@ DollModel BuildDollModel(int code) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         CoverSettings settings;
         settings.spacing = spacing;
-        settings.coverRadius = 0.5 * spacing;
+        settings.coverRadius = 0.55 * spacing;
+        settings.pick = 0.62;
+        settings.reach = 0.85;
+        settings.relaxSteps = 8;
         settings.minSpacing = kMinRadius / kRadiusShare;
         settings.seed = 0xBA11ull + static_cast<std::uint64_t>(code) * 104729ull;
         balls = CoverSurface(field, d.seeds, settings);

@@ -16,8 +16,14 @@ struct Rgb8 {
     bool operator==(const Rgb8&) const = default;
 };
 
-/// A ball's radius as a share of the distance to its neighbours: enough overlap that no gap shows.
+/// A ball's radius as a share of the sampler's nominal spacing: enough overlap that no gap shows.
 inline constexpr double kRadiusShare = 0.66;
+/// The balls' spacing as the neighbour rings count it: the side of the hexagonal lattice of the same
+/// density. The sampler packs balls a little closer than nominal, so neighbours lie about
+/// radius / 0.82 apart.
+inline double NeighbourSpacing(double radius) {
+    return radius / 0.82;
+}
 
 struct DollBall {
     dvec3 position{0};  ///< doll space

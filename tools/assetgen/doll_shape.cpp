@@ -299,7 +299,7 @@ std::vector<SurfaceBall> CoverSurface(const BodyField& field, const std::vector<
             static_cast<int>(i));
 
     // Poisson-disc pick a little tighter than the final spacing; relaxation spreads it out.
-    const double pick = 0.8;
+    const double pick = settings.pick;
     for (const Candidate& c : cands) {
         bool free = true;
         grid.ForNear(c.p, [&](int j) {
@@ -319,7 +319,7 @@ std::vector<SurfaceBall> CoverSurface(const BodyField& field, const std::vector<
             const dvec3 pi = balls[i].position;
             grid.ForNear(pi, [&](int j) {
                 if (j == static_cast<int>(i)) return;
-                const double reach = 1.05 * 0.5 * (balls[i].spacing + balls[j].spacing);
+                const double reach = settings.reach * 0.5 * (balls[i].spacing + balls[j].spacing);
                 const dvec3 d = pi - balls[j].position;
                 const double l2 = Dot2(d);
                 if (l2 >= reach * reach || l2 < 1e-16) return;

@@ -75,6 +75,8 @@ struct CoverSettings {
     double minSpacing = 0;      ///< no shape's balls are packed closer than this (metres)
     std::uint64_t seed = 1;
     int relaxSteps = 6;
+    double pick = 0.8;    ///< Poisson-disc distance, × spacing
+    double reach = 1.05;  ///< relaxation pushes apart neighbours closer than this, × spacing
 };
 
 /// Even points on the surface: dense candidates on every shape, a Poisson-disc pick, a few steps of

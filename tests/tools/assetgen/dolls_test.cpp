@@ -302,7 +302,8 @@ TEST_F(DollsTest, DataKeysMatchTheBallsAndRingsHoldExactlyTheBallsInReach) {
                 const Node* a = balls[key];
                 for (const auto& [other, b] : balls) {
                     if (other == key) continue;
-                    const double s = (Radius(*a) + Radius(*b)) / (2 * assetgen::kRadiusShare);
+                    const double s =
+                        0.5 * (assetgen::NeighbourSpacing(Radius(*a)) + assetgen::NeighbourSpacing(Radius(*b)));
                     const double d = glm::length(a->position - b->position) / s;
                     if (d < assetgen::kFirstRing - 0.01) {
                         EXPECT_TRUE(near1.count(other)) << key << " misses " << other;
