@@ -9,6 +9,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
 #include "game/ui/ui_root_two_d.h"
+#include "game/ui/window_components.h"
 #include "game/ui/window_info.h"
 
 namespace {
@@ -63,4 +64,5 @@ void RegisterGameComponents() {
     engine::RegisterUiComponents();
     engine::ComponentRegistry::Register<WindowInfo>("WindowInfo", ReadWindowInfo);
     engine::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD", ReadUIRoot);
+    RegisterWindowComponents();
 }

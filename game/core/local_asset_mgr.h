@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio.h"
 #include "engine/base/log.h"
+#include "engine/ui/graphic.h"
 #include "game/core/singleton.h"
 
 class LocalAssetMgr : public Singleton<LocalAssetMgr> {
@@ -31,11 +33,17 @@ public:
     /// The text pathName + "/" + name; a miss is logged only when tip is true.
     std::shared_ptr<engine::TextAsset> LoadFile(const std::string& pathName, const std::string& name, bool tip);
 
-    /// The resource path + "/" + name of type T.
+    /// The resource path + "/" + name of type T. A sprite is the one of that name in the atlas
+    /// at path ("Atlas/UI" + "soundOn").
     template <typename T>
     std::shared_ptr<T> Load_Asset(const std::string& path, const std::string& name) {
         const std::string full = path + "/" + name;
-        auto result = engine::Resources::Load<T>(full);
+        std::shared_ptr<T> result;
+        if constexpr (std::is_same_v<T, engine::Sprite>) {
+            result = engine::ui::LoadSprite(path, name);
+        } else {
+            result = engine::Resources::Load<T>(full);
+        }
         if (!result) engine::Log::Error("Failed Load_Asset from " + full);
         return result;
     }

@@ -1,4 +1,4 @@
-// Colour parsing, circle points and Bézier paths.
+// Sprite assignment, colour parsing, circle points and Bézier paths.
 #include "game/core/tool_mgr.h"
 
 #include <cmath>
@@ -6,6 +6,9 @@
 
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/graphic.h"
+#include "game/core/object_pool.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ engine::Vector2 PointAt(engine::Vector2 centre, float r, float degrees) {
 }
 
 }  // namespace
+
+void ToolMgr::SetSprite(engine::Image* image, const std::string& spriteName, const std::string& atlasName,
+                        bool setNativeSize) {
+    if (!image) return;
+    std::shared_ptr<engine::Sprite> sprite = ObjectPool::Instance().GetObj<engine::Sprite>("Atlas/" + atlasName, spriteName);
+    if (!sprite) engine::Log::Error("setsprite is null");
+    image->SetSprite(std::move(sprite));
+    if (setNativeSize) image->SetNativeSize();
+}
 
 engine::Color ToolMgr::HexToColor(std::string_view hex) {
     float channels[4] = {};

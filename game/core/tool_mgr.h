@@ -1,16 +1,27 @@
-// Small shared helpers of the weapon, level and window code: colours written as RRGGBBAA,
-// points on a circle and a quadratic Bézier path. Pure functions, except that the random
-// circle point draws from the shared generator.
+// Small shared helpers of the weapon, level and window code: sprites from an atlas, colours
+// written as RRGGBBAA, points on a circle and a quadratic Bézier path. Pure functions, except
+// that the random circle point draws from the shared generator.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/base/math.h"
 #include "game/core/singleton.h"
 
+namespace engine {
+class Image;
+}
+
 class ToolMgr : public Singleton<ToolMgr> {
 public:
+    /// The sprite spriteName of atlas "Atlas/" + atlasName on image (shared through the object
+    /// pool), resized to the sprite's pixels when setNativeSize. A sprite the atlas lacks logs
+    /// "setsprite is null" and leaves the image without one; a null image is ignored.
+    static void SetSprite(engine::Image* image, const std::string& spriteName, const std::string& atlasName,
+                          bool setNativeSize);
+
     /// "FF980BFF" → opaque orange: four hexadecimal bytes red, green, blue, alpha, each over 255.
     /// Anything but exactly eight hexadecimal digits logs an error and gives opaque white.
     static engine::Color HexToColor(std::string_view hex);

@@ -1,0 +1,28 @@
+// AdaptUI: fits one rectangle to the screen's shape. On a notched tall phone (PhoneX) a Move
+// rectangle drops below the notch; on a tablet (Ipad) a Scale rectangle shrinks to 0.75.
+#pragma once
+
+#include "engine/base/enum_names.h"
+#include "engine/scene/component.h"
+#include "engine/scene/transform.h"
+#include "game/battle/battle_mgr.h"
+
+enum class AdaptType { Move = 0, Scale = 1 };
+ENGINE_ENUM_NAMES(AdaptType, {AdaptType::Move, "Move"}, {AdaptType::Scale, "Scale"});
+
+class AdaptUI : public engine::Behaviour {
+public:
+    void Awake() override;
+    bool wantsUpdate() const override { return false; }
+
+    /// 0.75 when this rectangle is meant for tablets and the device is one, else 1.
+    float GetScale() const;
+
+    float adaptiveValue = 88;  ///< canvas units a Move rectangle drops on a PhoneX
+    DeviceType m_deviceType = DeviceType::PhoneX;
+    AdaptType adaptType = AdaptType::Scale;
+    engine::Ref<engine::RectTransform> rt;
+
+private:
+    static DeviceType Device() { return BattleMgr::Instance().GetDeviceType(); }
+};
