@@ -9,6 +9,7 @@
 #include "game/core/object_pool.h"
 #include "game/core/sound_mgr.h"
 #include "game/economy/currency_mgr.h"
+#include "game/economy/rate_mgr.h"
 #include "game/economy/settings_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/refdata/ref_data_mgr.h"
@@ -30,8 +31,8 @@ void Launch::InitClient() {
 }
 
 // One manager per frame; step 0 runs at once. Steps whose manager arrives with a later part of
-// the game (the role data, the player, the dolls, the weapons, the shop, the projectiles, the
-// rating prompt) keep their frame so that the order and timing stay as they will be.
+// the game (the role data, the player, the dolls, the weapons, the shop, the projectiles) keep
+// their frame so that the order and timing stay as they will be.
 engine::Routine Launch::InitLogic() {
     initStep = 0;
     ObjectPool::Instance().Init();
@@ -57,7 +58,8 @@ engine::Routine Launch::InitLogic() {
     initStep = 9;
     LevelMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 10;  // RateMgr
+    initStep = 10;
+    RateMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 11;
     SettingsMgr::Instance()->Init();
