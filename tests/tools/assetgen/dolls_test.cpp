@@ -129,13 +129,15 @@ protected:
     static fs::path dir;
     static std::vector<int> codes;
 
+    // What ships: the build's assets folder, which the build regenerates whenever the generator
+    // changes (this test depends on it). OutputIsDeterministic runs the generator once more.
     static void SetUpTestSuite() {
-        dir = fs::path(testing::TempDir()) / ("popdoll_dolls_test_" + std::to_string(getpid()));
-        fs::remove_all(dir);
+        dir = fs::path(POPDOLL_BUILD_DIR) / "assets";
         codes = assetgen::DollCodes();
-        assetgen::WriteDolls(dir, codes);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir); }
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_regular_file(dir / "Atlas/Dolls.json")) << "no dolls in " << dir << ": build popdoll_assets";
+    }
 
     static fs::path TemplatePath(int code) { return dir / "Prefab/Role" / ("Doll" + std::to_string(code) + ".json"); }
     static fs::path DataPath(int code) { return dir / "Level" / ("Doll" + std::to_string(code) + ".json"); }
@@ -436,9 +438,9 @@ TEST_F(DollsTest, AnimationAssetsFitTheSkeleton) {
     }
 }
 
-// Same bytes from a second run with another thread count, and the same picture twice.
+// A second run (on one thread) gives the bytes the build wrote, and a picture renders the same twice.
 TEST_F(DollsTest, OutputIsDeterministic) {
-    const fs::path again = dir.string() + "_again";
+    const fs::path again = fs::path(testing::TempDir()) / ("popdoll_dolls_again_" + std::to_string(getpid()));
     fs::remove_all(again);
     const std::vector<int> some = {1001, 2005, 3001, 38004};
     assetgen::WriteDolls(again, some, 1);
