@@ -134,28 +134,42 @@ void Canvas::Rebuild() {
 void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkState state, bool isRoot) {
     GameObject* go = rect->gameObject();
     if (!go->activeSelf()) return;
-    ui::ApplyFitter(*rect);
+    Graphic* graphic = nullptr;
+    LayoutGroup* layout = nullptr;
+    const ContentSizeFitter* fitter = nullptr;
+    bool masks = false;
+    ui::ForEachElement(*go, [&](UiElement& e) {
+        switch (e.uiRole()) {
+            case UiElement::Role::Group: {
+                const auto& group = static_cast<const CanvasGroup&>(e);
+                if (group.ignoreParentGroups) {
+                    state.alpha = group.alpha;
+                    state.blocks = group.blocksRaycasts;
+                } else {
+                    state.alpha *= group.alpha;
+                    state.blocks = state.blocks && group.blocksRaycasts;
+                }
+                break;
+            }
+            case UiElement::Role::Graphic:
+                if (!graphic) graphic = static_cast<Graphic*>(&e);
+                break;
+            case UiElement::Role::Mask:
+                masks = true;
+                break;
+            case UiElement::Role::LayoutGroup:
+                if (!layout) layout = static_cast<LayoutGroup*>(&e);
+                break;
+            case UiElement::Role::Fitter:
+                if (!fitter) fitter = static_cast<const ContentSizeFitter*>(&e);
+                break;
+        }
+    });
+    if (fitter) ui::ApplyFitter(*rect, *fitter);
     Matrix4x4 toScreen = parentToScreen;
     if (!isRoot) {
         rect->SyncLayout();
         toScreen = parentToScreen * ui::LocalMatrix(*rect);
-    }
-    Graphic* graphic = nullptr;
-    bool masks = false;
-    for (const auto& c : go->components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled()) {
-            if (group->ignoreParentGroups) {
-                state.alpha = group->alpha;
-                state.blocks = group->blocksRaycasts;
-            } else {
-                state.alpha *= group->alpha;
-                state.blocks = state.blocks && group->blocksRaycasts;
-            }
-        } else if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled() && !graphic) {
-            graphic = g;
-        } else if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) {
-            masks = true;
-        }
     }
     nodes_.push_back({rect, graphic, toScreen, state.alpha, state.blocks, state.clip});
     if (masks) {
@@ -164,7 +178,7 @@ void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkStat
         clips_.push_back(clip);
         state.clip = static_cast<int>(clips_.size()) - 1;
     }
-    ui::ArrangeChildren(*rect);
+    if (layout) layout->Arrange(*rect);
     for (Transform* child : rect->children())
         if (child->isRect()) Walk(static_cast<RectTransform*>(child), toScreen, state, false);
 }
@@ -286,12 +300,15 @@ bool ScreenPointToLocal(const RectTransform& rect, Vector2 screenPx, Vector2& lo
 
 bool GroupsAllowInteraction(const GameObject& go) {
     for (const Transform* t = go.transform(); t; t = t->parent()) {
-        for (const auto& c : t->gameObject()->components()) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-            if (!group || !group->enabled()) continue;
-            if (!group->interactable) return false;
-            if (group->ignoreParentGroups) return true;
-        }
+        bool allowed = true, stop = false;
+        ForEachElement(*t->gameObject(), [&](UiElement& e) {
+            if (e.uiRole() != UiElement::Role::Group) return;
+            const auto& group = static_cast<const CanvasGroup&>(e);
+            allowed = allowed && group.interactable;
+            stop = stop || group.ignoreParentGroups;
+        });
+        if (!allowed) return false;
+        if (stop) return true;
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_element.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ public:
 
 /// Opacity, interactability and raycast blocking of a subtree. Nested groups multiply their
 /// alpha and combine their flags, unless a group ignores its parents.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public UiElement {
 public:
     float alpha = 1;              ///< 0..1, multiplies every graphic below
     bool interactable = true;     ///< false: selectables below do not react
@@ -53,14 +54,14 @@ public:
     bool ignoreParentGroups = false;
 
     void SetAlpha(float a) { alpha = math::Clamp01(a); }
-    bool wantsUpdate() const override { return false; }
+    Role uiRole() const override { return Role::Group; }
 };
 
 /// Clips its subtree (drawing and hits) to its own rectangle; scroll views put it on their
 /// viewport.
-class RectMask2D : public Behaviour {
+class RectMask2D : public UiElement {
 public:
-    bool wantsUpdate() const override { return false; }
+    Role uiRole() const override { return Role::Mask; }
 };
 
 /// One rectangle of a canvas as the last layout walk saw it.

@@ -14,13 +14,14 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/ui_element.h"
 
 namespace engine {
 
 class Canvas;
 struct UiNode;
 
-class Graphic : public Behaviour {
+class Graphic : public UiElement {
 public:
     Color color = Color::white();
     /// The pointer stops here (false: it passes through to what lies below).
@@ -47,7 +48,7 @@ public:
     /// preference.
     virtual Vector2 preferredSize() const { return {0, 0}; }
 
-    bool wantsUpdate() const override { return false; }
+    Role uiRole() const override { return Role::Graphic; }
 
 private:
     Color tint_ = Color::white();

@@ -18,13 +18,6 @@ std::vector<RectTransform*> LaidOutChildren(const RectTransform& self) {
     return out;
 }
 
-template <typename T>
-T* EnabledComponent(const GameObject& go) {
-    for (const auto& c : go.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
-    return nullptr;
-}
-
 // Column (0, 0.5, 1) and row (1 = top, 0.5, 0 = bottom) fractions of an alignment.
 Vector2 AlignmentFractions(TextAnchor a) {
     const int i = static_cast<int>(a);
@@ -153,8 +146,8 @@ namespace ui {
 
 Vector2 PreferredSize(const RectTransform& rect) {
     const GameObject& go = *rect.gameObject();
-    if (const auto* group = EnabledComponent<LayoutGroup>(go)) return group->PreferredSize(rect);
-    if (const auto* graphic = EnabledComponent<Graphic>(go)) {
+    if (const auto* group = FirstElement<LayoutGroup>(go, UiElement::Role::LayoutGroup)) return group->PreferredSize(rect);
+    if (const auto* graphic = FirstElement<Graphic>(go, UiElement::Role::Graphic)) {
         const Vector2 p = graphic->preferredSize();
         if (p.x > 0 || p.y > 0) return p;
     }
@@ -162,10 +155,13 @@ Vector2 PreferredSize(const RectTransform& rect) {
 }
 
 void ApplyFitter(RectTransform& rect) {
-    const auto* fitter = EnabledComponent<ContentSizeFitter>(*rect.gameObject());
-    if (!fitter) return;
-    const bool fitX = fitter->horizontalFit == FitMode::PreferredSize;
-    const bool fitY = fitter->verticalFit == FitMode::PreferredSize;
+    if (const auto* fitter = FirstElement<ContentSizeFitter>(*rect.gameObject(), UiElement::Role::Fitter))
+        ApplyFitter(rect, *fitter);
+}
+
+void ApplyFitter(RectTransform& rect, const ContentSizeFitter& fitter) {
+    const bool fitX = fitter.horizontalFit == FitMode::PreferredSize;
+    const bool fitY = fitter.verticalFit == FitMode::PreferredSize;
     if (!fitX && !fitY) return;
     const Vector2 want = PreferredSize(rect);
     Vector2 size = CurrentSize(rect);
@@ -175,7 +171,7 @@ void ApplyFitter(RectTransform& rect) {
 }
 
 void ArrangeChildren(RectTransform& rect) {
-    if (auto* group = EnabledComponent<LayoutGroup>(*rect.gameObject())) group->Arrange(rect);
+    if (auto* group = FirstElement<LayoutGroup>(*rect.gameObject(), UiElement::Role::LayoutGroup)) group->Arrange(rect);
 }
 
 void RefreshLayout(RectTransform& rect) {

@@ -8,6 +8,7 @@
 #include "engine/render/font.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
+#include "engine/ui/ui_element.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ struct Padding {
 
 /// Places the active children of its rectangle. Children are anchored at the upper left of
 /// the group, keeping their own pivots.
-class LayoutGroup : public Behaviour {
+class LayoutGroup : public UiElement {
 public:
     Padding padding;
     /// Where the block of children sits inside the padded rectangle.
@@ -26,7 +27,7 @@ public:
     virtual void Arrange(RectTransform& self) = 0;
     /// The size the children need, padding included.
     virtual Vector2 PreferredSize(const RectTransform& self) const = 0;
-    bool wantsUpdate() const override { return false; }
+    Role uiRole() const override { return Role::LayoutGroup; }
 };
 
 /// One row or one column of children with spacing between them.
@@ -79,11 +80,11 @@ private:
 enum class FitMode { Unconstrained = 0, PreferredSize = 2 };
 
 /// Sizes its rectangle to its content's preferred size on the chosen axes.
-class ContentSizeFitter : public Behaviour {
+class ContentSizeFitter : public UiElement {
 public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
-    bool wantsUpdate() const override { return false; }
+    Role uiRole() const override { return Role::Fitter; }
 };
 
 namespace ui {
@@ -91,8 +92,10 @@ namespace ui {
 /// What a rectangle's content wants: its layout group's need, else its graphic's (a sprite's
 /// native size, a text's measured size), else its current size.
 Vector2 PreferredSize(const RectTransform& rect);
-/// The fitter step of the layout walk (before the rectangle is placed).
+/// The fitter step of the layout walk (before the rectangle is placed); the walk passes the
+/// fitter it found.
 void ApplyFitter(RectTransform& rect);
+void ApplyFitter(RectTransform& rect, const ContentSizeFitter& fitter);
 /// The group step of the layout walk (before the children are visited).
 void ArrangeChildren(RectTransform& rect);
 /// Fit, place and arrange one rectangle now, without waiting for the next walk.
