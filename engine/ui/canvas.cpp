@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/log.h"
@@ -30,9 +29,13 @@ CanvasList& Canvases() {
 // The UI draws over every camera; other overlays (a developer panel) may sit above it.
 constexpr int kUiOverlayOrder = 100;
 
-Vector2 ScreenSize() { return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))}; }
+Vector2 ScreenSize() {
+    return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
+}
 
-bool IsRootCanvas(const Canvas& c) { return c.gameObject()->rectTransform() && !c.gameObject()->rectTransform()->parentRect(); }
+bool IsRootCanvas(const Canvas& c) {
+    return c.gameObject()->rectTransform() && !c.gameObject()->rectTransform()->parentRect();
+}
 
 // The canvas's own placement: its pivot on the screen, one canvas unit = scale pixels.
 Matrix4x4 RootMatrix(const RectTransform& root, float scale) {
@@ -69,7 +72,9 @@ float Canvas::scaleFactor() const {
     return defaults.ScaleFor(ScreenSize());
 }
 
-Vector2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
+Vector2 Canvas::size() const {
+    return ScreenSize() / scaleFactor();
+}
 
 void Canvas::OnEnable() {
     PlaceRoot();
@@ -90,7 +95,8 @@ std::vector<Canvas*> Canvas::All() {
     for (Canvas* c : Canvases().enabled)
         if (IsRootCanvas(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->enableOrder_ < b->enableOrder_;
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->enableOrder_ < b->enableOrder_;
     });
     return out;
 }
@@ -268,7 +274,8 @@ Matrix4x4 RelativeMatrix(const RectTransform& rect, const RectTransform& ancesto
 }
 
 Rect TransformRect(const Matrix4x4& m, const Rect& r) {
-    const Vector2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+    const Vector2 corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
     Vector2 lo(1e30f), hi(-1e30f);
     for (const Vector2& c : corners) {
         const Vector4 p = m * Vector4(c, 0, 1);
@@ -284,7 +291,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-Rect ScreenRect(const RectTransform& rect) { return TransformRect(ToScreen(rect), rect.rect()); }
+Rect ScreenRect(const RectTransform& rect) {
+    return TransformRect(ToScreen(rect), rect.rect());
+}
 
 Vector2 ScreenCenter(const RectTransform& rect) {
     const Rect r = rect.rect();

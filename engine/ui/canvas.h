@@ -48,9 +48,9 @@ public:
 /// alpha and combine their flags, unless a group ignores its parents.
 class CanvasGroup : public UiElement {
 public:
-    float alpha = 1;              ///< 0..1, multiplies every graphic below
-    bool interactable = true;     ///< false: selectables below do not react
-    bool blocksRaycasts = true;   ///< false: the pointer passes through the subtree
+    float alpha = 1;             ///< 0..1, multiplies every graphic below
+    bool interactable = true;    ///< false: selectables below do not react
+    bool blocksRaycasts = true;  ///< false: the pointer passes through the subtree
     bool ignoreParentGroups = false;
 
     void SetAlpha(float a) { alpha = math::Clamp01(a); }

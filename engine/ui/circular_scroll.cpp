@@ -11,15 +11,20 @@
 
 namespace engine {
 
-ScrollRect* CircularScroll::Scroll() const { return GetComponent<ScrollRect>(); }
+ScrollRect* CircularScroll::Scroll() const {
+    return GetComponent<ScrollRect>();
+}
 
-void CircularScroll::Init(FillCallback fill) { fill_ = std::move(fill); }
+void CircularScroll::Init(FillCallback fill) {
+    fill_ = std::move(fill);
+}
 
 bool CircularScroll::Prepare() {
     ScrollRect* scroll = Scroll();
     RectTransform* content = scroll ? scroll->content.Get() : nullptr;
     if (!content) {
-        if (!warned_) Log::Error("recycling list '{}' needs a ScrollRect with a content; it shows nothing", transform()->Path());
+        if (!warned_)
+            Log::Error("recycling list '{}' needs a ScrollRect with a content; it shows nothing", transform()->Path());
         warned_ = true;
         return false;
     }
@@ -27,8 +32,8 @@ bool CircularScroll::Prepare() {
         scroll->onValueChanged.AddListener(ListenerKey::Named(this, "cells"), [this](Vector2) { UpdateCells(); });
         subscribed_ = true;
     }
-    if (content->anchorMin != Vector2(0, 1) || content->anchorMax != Vector2(1, 1) || content->pivot != Vector2(0.5f, 1))
-    {
+    if (content->anchorMin != Vector2(0, 1) || content->anchorMax != Vector2(1, 1) ||
+        content->pivot != Vector2(0.5f, 1)) {
         content->SetPivot({0.5f, 1});
         content->SetAnchors({0, 1}, {1, 1});
         content->SetSizeDelta({0, content->sizeDelta.y});
@@ -65,7 +70,9 @@ GameObject* CircularScroll::MakeCell(Transform* parent) {
     return cell;
 }
 
-Vector2 CircularScroll::CellSize() const { return cellSize != Vector2(0) ? cellSize : measuredCell_; }
+Vector2 CircularScroll::CellSize() const {
+    return cellSize != Vector2(0) ? cellSize : measuredCell_;
+}
 
 int CircularScroll::ColumnCount() const {
     if (columns > 0) return columns;
@@ -193,9 +200,13 @@ GameObject* CircularScroll::CellOf(int id) const {
     return nullptr;
 }
 
-void CircularScroll::Start() { UpdateCells(); }
+void CircularScroll::Start() {
+    UpdateCells();
+}
 
-void CircularScroll::LateUpdate() { UpdateCells(); }
+void CircularScroll::LateUpdate() {
+    UpdateCells();
+}
 
 void CircularScroll::OnDestroy() {
     if (ScrollRect* scroll = Scroll()) scroll->onValueChanged.RemoveListener(ListenerKey::Named(this, "cells"));

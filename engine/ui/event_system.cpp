@@ -51,7 +51,9 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPx) {
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return static_cast<bool>(pointer_.pointerCurrentRaycast); }
+bool EventSystem::IsPointerOverGameObject() const {
+    return static_cast<bool>(pointer_.pointerCurrentRaycast);
+}
 
 void EventSystem::UpdateHover(GameObject* now) {
     std::vector<GameObject*> chain;
@@ -62,17 +64,21 @@ void EventSystem::UpdateHover(GameObject* now) {
     for (const Ref<GameObject>& ref : old) {
         GameObject* go = ref.Get();
         if (!go || std::find(chain.begin(), chain.end(), go) != chain.end()) continue;
-        Execute<IPointerExitHandler>(go, "OnPointerExit", [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+        Execute<IPointerExitHandler>(go, "OnPointerExit",
+                                     [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
     }
     for (GameObject* go : chain) {
-        const bool wasIn = std::any_of(old.begin(), old.end(), [go](const Ref<GameObject>& r) { return r.Get() == go; });
+        const bool wasIn =
+            std::any_of(old.begin(), old.end(), [go](const Ref<GameObject>& r) { return r.Get() == go; });
         if (wasIn) continue;
         Execute<IPointerEnterHandler>(go, "OnPointerEnter",
                                       [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
     }
 }
 
-void EventSystem::ReleaseHover() { UpdateHover(nullptr); }
+void EventSystem::ReleaseHover() {
+    UpdateHover(nullptr);
+}
 
 void EventSystem::OnPointerDown(Vector2 screenPx) {
     if (held_) OnPointerUp(pointer_.position);  // a press without its release: release it first
@@ -93,7 +99,8 @@ void EventSystem::OnPointerDown(Vector2 screenPx) {
 
     GameObject* press = FindHandler<IPointerDownHandler>(hit);
     if (press) {
-        Execute<IPointerDownHandler>(press, "OnPointerDown", [this](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+        Execute<IPointerDownHandler>(press, "OnPointerDown",
+                                     [this](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
     } else {
         press = FindHandler<IPointerClickHandler>(hit);
     }
@@ -109,9 +116,9 @@ void EventSystem::OnPointerDown(Vector2 screenPx) {
     GameObject* drag = FindHandler<IDragHandler>(hit);
     pointer_.pointerDrag = drag;
     if (drag)
-        Execute<IInitializePotentialDragHandler>(drag, "OnInitializePotentialDrag", [this](IInitializePotentialDragHandler& h) {
-            h.OnInitializePotentialDrag(pointer_);
-        });
+        Execute<IInitializePotentialDragHandler>(
+            drag, "OnInitializePotentialDrag",
+            [this](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(pointer_); });
 }
 
 void EventSystem::OnPointerDrag(Vector2 screenPx) {
@@ -150,7 +157,8 @@ void EventSystem::OnPointerUp(Vector2 screenPx) {
     if (glm::distance(screenPx, pointer_.pressPosition) >= dragThreshold()) pointer_.eligibleForClick = false;
 
     GameObject* press = pointer_.pointerPress.Get();
-    if (press) Execute<IPointerUpHandler>(press, "OnPointerUp", [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+    if (press)
+        Execute<IPointerUpHandler>(press, "OnPointerUp", [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
     GameObject* clickHandler = FindHandler<IPointerClickHandler>(hit);
     press = pointer_.pointerPress.Get();
     if (press && press == clickHandler && pointer_.eligibleForClick) {

@@ -21,19 +21,19 @@ class Graphic;
 
 /// What handlers get with each pointer event.
 struct PointerEventData {
-    Vector2 position{0};       ///< current screen position, pixels, (0, 0) at the lower left
-    Vector2 delta{0};          ///< movement since the previous pointer event
-    Vector2 pressPosition{0};  ///< where the pointer went down
+    Vector2 position{0};                    ///< current screen position, pixels, (0, 0) at the lower left
+    Vector2 delta{0};                       ///< movement since the previous pointer event
+    Vector2 pressPosition{0};               ///< where the pointer went down
     Ref<GameObject> pointerCurrentRaycast;  ///< the raycast target under the pointer now
-    Ref<GameObject> pointerEnter;     ///< the object the pointer is over (entered)
-    Ref<GameObject> rawPointerPress;  ///< the raycast target hit by the press
-    Ref<GameObject> pointerPress;     ///< the object that took the press (gets the release)
-    Ref<GameObject> pointerDrag;      ///< the object that takes the drags
-    bool dragging = false;            ///< past the drag threshold with a drag handler
-    bool eligibleForClick = false;    ///< pressed and not yet moved past the drag threshold
-    int clickCount = 0;               ///< clicks in a row (within 0.3 s of each other)
-    double clickTime = 0;             ///< unscaled time of the last click
-    bool used = false;                ///< a handler marked it used
+    Ref<GameObject> pointerEnter;           ///< the object the pointer is over (entered)
+    Ref<GameObject> rawPointerPress;        ///< the raycast target hit by the press
+    Ref<GameObject> pointerPress;           ///< the object that took the press (gets the release)
+    Ref<GameObject> pointerDrag;            ///< the object that takes the drags
+    bool dragging = false;                  ///< past the drag threshold with a drag handler
+    bool eligibleForClick = false;          ///< pressed and not yet moved past the drag threshold
+    int clickCount = 0;                     ///< clicks in a row (within 0.3 s of each other)
+    double clickTime = 0;                   ///< unscaled time of the last click
+    bool used = false;                      ///< a handler marked it used
     void Use() { used = true; }
 };
 
@@ -161,7 +161,8 @@ public:
     /// The nearest object from go up through its parents with an enabled handler of kind H.
     template <typename H>
     static GameObject* FindHandler(GameObject* go) {
-        for (GameObject* at = go; at; at = at->transform()->parent() ? at->transform()->parent()->gameObject() : nullptr)
+        for (GameObject* at = go; at;
+             at = at->transform()->parent() ? at->transform()->parent()->gameObject() : nullptr)
             if (HasHandler<H>(at)) return at;
         return nullptr;
     }

@@ -18,7 +18,9 @@ float PixelScale(const Matrix4x4& toScreen) {
 
 }  // namespace
 
-RectTransform* Graphic::rectTransform() const { return gameObject()->rectTransform(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject()->rectTransform();
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
@@ -43,10 +45,14 @@ void Image::Draw(Canvas2D& out, const UiNode& node) {
     out.DrawImage(node.toScreen, node.rect->rect(), sprite.get(), DrawColor(node.alpha), style());
 }
 
-Vector2 Image::preferredSize() const { return sprite ? sprite->size() : Vector2(0); }
+Vector2 Image::preferredSize() const {
+    return sprite ? sprite->size() : Vector2(0);
+}
 
 // Dark grey reads on the game's light panels; templates set their own colours.
-Text::Text() { color = Color(0.196f, 0.196f, 0.196f, 1); }
+Text::Text() {
+    color = Color(0.196f, 0.196f, 0.196f, 1);
+}
 
 Font& Text::ResolvedFont() const {
     if (font) return *font;

@@ -36,9 +36,15 @@ std::string EncodeUtf8(const std::u32string& text) {
     return out;
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool Masked(ContentType t) { return t == ContentType::Password || t == ContentType::Pin; }
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
+bool IsLatinLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool Masked(ContentType t) {
+    return t == ContentType::Password || t == ContentType::Pin;
+}
 
 }  // namespace
 
@@ -51,7 +57,8 @@ Text* InputField::TextComponent() {
 void InputField::Awake() {
     TextComponent();
     if (!placeholder)
-        if (Transform* child = transform()->Find("Placeholder")) placeholder = child->gameObject()->GetComponent<Graphic>();
+        if (Transform* child = transform()->Find("Placeholder"))
+            placeholder = child->gameObject()->GetComponent<Graphic>();
     ShowText();
 }
 
@@ -147,7 +154,9 @@ void InputField::OnDeselect() {
     DeactivateInputField();
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnTextInput(std::string_view utf8) {
     if (!focused_ || readOnly) return;

@@ -146,7 +146,8 @@ namespace ui {
 
 Vector2 PreferredSize(const RectTransform& rect) {
     const GameObject& go = *rect.gameObject();
-    if (const auto* group = FirstElement<LayoutGroup>(go, UiElement::Role::LayoutGroup)) return group->PreferredSize(rect);
+    if (const auto* group = FirstElement<LayoutGroup>(go, UiElement::Role::LayoutGroup))
+        return group->PreferredSize(rect);
     if (const auto* graphic = FirstElement<Graphic>(go, UiElement::Role::Graphic)) {
         const Vector2 p = graphic->preferredSize();
         if (p.x > 0 || p.y > 0) return p;

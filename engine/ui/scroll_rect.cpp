@@ -15,7 +15,8 @@ namespace {
 // Past an edge the content follows the finger less and less: at most one view size away.
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring from current to target taking about smoothTime seconds; updates
@@ -39,8 +40,12 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
 // Closer than this to the edge it springs to, the content is at the edge (canvas units).
 constexpr float kSettle = 0.1f;
 
-float Min(const Rect& r, int axis) { return axis == 0 ? r.x : r.y; }
-float Size(const Rect& r, int axis) { return axis == 0 ? r.width : r.height; }
+float Min(const Rect& r, int axis) {
+    return axis == 0 ? r.x : r.y;
+}
+float Size(const Rect& r, int axis) {
+    return axis == 0 ? r.width : r.height;
+}
 
 }  // namespace
 
@@ -141,15 +146,21 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetContentPosition(position);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
-void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, normalizedPosition().y});
+}
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({normalizedPosition().x, y});
+}
 
 void ScrollRect::ScrollToTop() {
     StopMovement();
     SetVerticalNormalizedPosition(1);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = Vector2(0); }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = Vector2(0);
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     RectTransform* c = content.Get();
@@ -175,7 +186,9 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;

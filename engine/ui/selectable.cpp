@@ -8,7 +8,9 @@
 
 namespace engine {
 
-bool Selectable::IsInteractable() const { return interactable_ && ui::GroupsAllowInteraction(*gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && ui::GroupsAllowInteraction(*gameObject());
+}
 
 Selectable::State Selectable::currentState() const {
     if (!IsInteractable()) return State::Disabled;
@@ -35,12 +37,22 @@ void Selectable::ApplyState(bool instant) {
         if (!target) return;
         Color c;
         switch (lastState_) {
-            case State::Highlighted: c = colors.highlightedColor; break;
-            case State::Pressed: c = colors.pressedColor; break;
-            case State::Selected: c = colors.selectedColor; break;
-            case State::Disabled: c = colors.disabledColor; break;
+            case State::Highlighted:
+                c = colors.highlightedColor;
+                break;
+            case State::Pressed:
+                c = colors.pressedColor;
+                break;
+            case State::Selected:
+                c = colors.selectedColor;
+                break;
+            case State::Disabled:
+                c = colors.disabledColor;
+                break;
             case State::Normal:
-            default: c = colors.normalColor; break;
+            default:
+                c = colors.normalColor;
+                break;
         }
         c = Color(c.r * colors.colorMultiplier, c.g * colors.colorMultiplier, c.b * colors.colorMultiplier,
                   c.a * colors.colorMultiplier);
@@ -115,7 +127,9 @@ void Selectable::OnDeselect() {
     ApplyState(false);
 }
 
-void Selectable::OnEnable() { ApplyState(true); }
+void Selectable::OnEnable() {
+    ApplyState(true);
+}
 
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = hasSelection_ = false;
@@ -124,7 +138,9 @@ void Selectable::OnDisable() {
     ApplyState(true);
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;

@@ -25,7 +25,7 @@ namespace engine {
 class ListenerKey {
 public:
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static ListenerKey Of(const T* target, M method) {
         static_assert(sizeof(M) <= kMaxBytes, "member function pointer larger than a ListenerKey holds");
         ListenerKey key(target, typeid(M));
@@ -68,11 +68,10 @@ public:
     /// An object's member function (`this, &MainWindow::OnBtnStartClick`). When the target is a
     /// scene object or component that has been destroyed, the listener is skipped.
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     void AddListener(T* target, M method) {
-        Listener l{ListenerKey::Of(target, method), [target, method](Args... args) {
-                       std::invoke(method, target, std::forward<Args>(args)...);
-                   }};
+        Listener l{ListenerKey::Of(target, method),
+                   [target, method](Args... args) { std::invoke(method, target, std::forward<Args>(args)...); }};
         if constexpr (std::is_base_of_v<Object, T>) {
             l.alive = Ref<Object>(target);
             l.sceneTarget = true;
@@ -80,14 +79,14 @@ public:
         listeners_.push_back(std::move(l));
     }
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M>
-    void RemoveListener(T* target, M method) {
-        RemoveListener(ListenerKey::Of(target, method));
-    }
+    requires std::is_member_function_pointer_v<M>
+    void RemoveListener(T* target, M method) { RemoveListener(ListenerKey::Of(target, method)); }
     void AddListener(void (*function)(Args...)) { listeners_.push_back({ListenerKey::Of(function), function}); }
     void RemoveListener(void (*function)(Args...)) { RemoveListener(ListenerKey::Of(function)); }
     /// Any callable under a key of the caller's choosing (ListenerKey::Named(this, "close")).
-    void AddListener(ListenerKey key, Callback callback) { listeners_.push_back({std::move(key), std::move(callback)}); }
+    void AddListener(ListenerKey key, Callback callback) {
+        listeners_.push_back({std::move(key), std::move(callback)});
+    }
     /// Remove every registration with this key; nothing happens when there is none.
     void RemoveListener(const ListenerKey& key) {
         std::erase_if(listeners_, [&key](const Listener& l) { return l.key == key; });

@@ -83,10 +83,10 @@ Padding ReadPadding(const json& j, Padding p) {
 }
 
 const Names<TextAnchor> kAnchors = {
-    {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
-    {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
     {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-    {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
     {"LowerRight", TextAnchor::LowerRight}};
 
 void ReadGraphic(Graphic& g, const json& j) {
@@ -97,9 +97,9 @@ void ReadGraphic(Graphic& g, const json& j) {
 void ReadSelectable(Selectable& s, const json& j, TemplateContext& ctx) {
     const GameObject& go = *s.gameObject();
     s.SetInteractable(Bool(j, "interactable", s.interactable()));
-    s.transition = Enum(j, "transition", s.transition,
-                        {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"Scale", Transition::Scale}},
-                        go, ctx);
+    s.transition =
+        Enum(j, "transition", s.transition,
+             {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"Scale", Transition::Scale}}, go, ctx);
     s.pressedScale = Float(j, "pressedScale", s.pressedScale);
     if (const auto it = j.find("colors"); it != j.end() && it->is_object()) {
         ColorBlock& c = s.colors;
@@ -112,7 +112,8 @@ void ReadSelectable(Selectable& s, const json& j, TemplateContext& ctx) {
         c.fadeDuration = Float(*it, "fadeDuration", c.fadeDuration);
     }
     Selectable* self = &s;
-    Reference(j, "targetGraphic", go, ctx, [self](GameObject* target) { self->targetGraphic = ComponentOf<Graphic>(target); });
+    Reference(j, "targetGraphic", go, ctx,
+              [self](GameObject* target) { self->targetGraphic = ComponentOf<Graphic>(target); });
 }
 
 void ReadImage(Image& image, const json& j, TemplateContext& ctx) {
@@ -120,12 +121,16 @@ void ReadImage(Image& image, const json& j, TemplateContext& ctx) {
     ReadGraphic(image, j);
     // "type" names the component itself, so the image's kind is "imageType".
     image.type = Enum(j, "imageType", image.type,
-                      {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Tiled", ImageType::Tiled},
+                      {{"Simple", ImageType::Simple},
+                       {"Sliced", ImageType::Sliced},
+                       {"Tiled", ImageType::Tiled},
                        {"Filled", ImageType::Filled}},
                       go, ctx);
     image.fillMethod = Enum(j, "fillMethod", image.fillMethod,
-                            {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
-                             {"Radial90", FillMethod::Radial90}, {"Radial180", FillMethod::Radial180},
+                            {{"Horizontal", FillMethod::Horizontal},
+                             {"Vertical", FillMethod::Vertical},
+                             {"Radial90", FillMethod::Radial90},
+                             {"Radial180", FillMethod::Radial180},
                              {"Radial360", FillMethod::Radial360}},
                             go, ctx);
     image.fillOrigin = Int(j, "fillOrigin", image.fillOrigin);
@@ -159,15 +164,19 @@ void ReadText(Text& text, const json& j, TemplateContext& ctx) {
     }
     text.fontSize = Int(j, "fontSize", text.fontSize);
     text.fontStyle = Enum(j, "fontStyle", text.fontStyle,
-                          {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic},
+                          {{"Normal", FontStyle::Normal},
+                           {"Bold", FontStyle::Bold},
+                           {"Italic", FontStyle::Italic},
                            {"BoldAndItalic", FontStyle::BoldAndItalic}},
                           go, ctx);
     text.lineSpacing = Float(j, "lineSpacing", text.lineSpacing);
     text.alignment = Enum(j, "alignment", text.alignment, kAnchors, go, ctx);
-    text.horizontalOverflow = Enum(j, "horizontalOverflow", text.horizontalOverflow,
-                                   {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}, go, ctx);
-    text.verticalOverflow = Enum(j, "verticalOverflow", text.verticalOverflow,
-                                 {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}, go, ctx);
+    text.horizontalOverflow =
+        Enum(j, "horizontalOverflow", text.horizontalOverflow,
+             {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}, go, ctx);
+    text.verticalOverflow =
+        Enum(j, "verticalOverflow", text.verticalOverflow,
+             {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}, go, ctx);
     text.richText = Bool(j, "richText", text.richText);
     text.resizeTextForBestFit = Bool(j, "bestFit", text.resizeTextForBestFit);
     text.resizeTextMinSize = Int(j, "minSize", text.resizeTextMinSize);
@@ -179,7 +188,8 @@ void ReadScrollRect(ScrollRect& s, const json& j, TemplateContext& ctx) {
     s.horizontal = Bool(j, "horizontal", s.horizontal);
     s.vertical = Bool(j, "vertical", s.vertical);
     s.movementType = Enum(j, "movementType", s.movementType,
-                          {{"Unrestricted", MovementType::Unrestricted}, {"Elastic", MovementType::Elastic},
+                          {{"Unrestricted", MovementType::Unrestricted},
+                           {"Elastic", MovementType::Elastic},
                            {"Clamped", MovementType::Clamped}},
                           go, ctx);
     s.elasticity = Float(j, "elasticity", s.elasticity);
@@ -207,9 +217,12 @@ void ReadInputField(InputField& f, const json& j, TemplateContext& ctx) {
     const GameObject& go = *f.gameObject();
     ReadSelectable(f, j, ctx);
     f.contentType = Enum(j, "contentType", f.contentType,
-                         {{"Standard", ContentType::Standard}, {"IntegerNumber", ContentType::IntegerNumber},
-                          {"DecimalNumber", ContentType::DecimalNumber}, {"Alphanumeric", ContentType::Alphanumeric},
-                          {"Password", ContentType::Password}, {"Pin", ContentType::Pin}},
+                         {{"Standard", ContentType::Standard},
+                          {"IntegerNumber", ContentType::IntegerNumber},
+                          {"DecimalNumber", ContentType::DecimalNumber},
+                          {"Alphanumeric", ContentType::Alphanumeric},
+                          {"Password", ContentType::Password},
+                          {"Pin", ContentType::Pin}},
                          go, ctx);
     f.characterLimit = Int(j, "characterLimit", f.characterLimit);
     f.readOnly = Bool(j, "readOnly", f.readOnly);
@@ -274,7 +287,8 @@ void RegisterUiComponents() {
         s.referenceResolution = Vec2(j, "referenceResolution", s.referenceResolution);
         s.screenMatchMode = Enum(j, "screenMatchMode", s.screenMatchMode,
                                  {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                  {"Expand", ScreenMatchMode::Expand}, {"Shrink", ScreenMatchMode::Shrink}},
+                                  {"Expand", ScreenMatchMode::Expand},
+                                  {"Shrink", ScreenMatchMode::Shrink}},
                                  go, ctx);
         s.matchWidthOrHeight = Float(j, "matchWidthOrHeight", s.matchWidthOrHeight);
         s.scaleFactor = Float(j, "scaleFactor", s.scaleFactor);
@@ -288,33 +302,38 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<RectMask2D>("RectMask2D");
     ComponentRegistry::Register<Image>("Image", ReadImage);
     ComponentRegistry::Register<Text>("Text", ReadText);
-    ComponentRegistry::Register<Button>("Button", [](Button& b, const json& j, TemplateContext& ctx) { ReadSelectable(b, j, ctx); });
+    ComponentRegistry::Register<Button>(
+        "Button", [](Button& b, const json& j, TemplateContext& ctx) { ReadSelectable(b, j, ctx); });
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
     ComponentRegistry::Register<ScrollRect>("ScrollRect", ReadScrollRect);
     ComponentRegistry::Register<InputField>("InputField", ReadInputField);
     ComponentRegistry::Register<CircularScroll>("CircularScroll", ReadCircularScroll);
-    ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", [](HorizontalLayoutGroup& g, const json& j,
-                                                                                  TemplateContext& ctx) { ReadLineGroup(g, j, ctx); });
-    ComponentRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup", [](VerticalLayoutGroup& g, const json& j,
-                                                                              TemplateContext& ctx) { ReadLineGroup(g, j, ctx); });
-    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup", [](GridLayoutGroup& g, const json& j, TemplateContext& ctx) {
-        g.padding = ReadPadding(j, g.padding);
-        g.cellSize = Vec2(j, "cellSize", g.cellSize);
-        g.spacing = Vec2(j, "spacing", g.spacing);
-        g.childAlignment = Enum(j, "childAlignment", g.childAlignment, kAnchors, *g.gameObject(), ctx);
-        g.constraint = Enum(j, "constraint", g.constraint,
-                            {{"Flexible", GridLayoutGroup::Constraint::Flexible},
-                             {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                             {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
-                            *g.gameObject(), ctx);
-        g.constraintCount = Int(j, "constraintCount", g.constraintCount);
-    });
-    ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& f, const json& j,
-                                                                          TemplateContext& ctx) {
-        const Names<FitMode> modes = {{"Unconstrained", FitMode::Unconstrained}, {"PreferredSize", FitMode::PreferredSize}};
-        f.horizontalFit = Enum(j, "horizontalFit", f.horizontalFit, modes, *f.gameObject(), ctx);
-        f.verticalFit = Enum(j, "verticalFit", f.verticalFit, modes, *f.gameObject(), ctx);
-    });
+    ComponentRegistry::Register<HorizontalLayoutGroup>(
+        "HorizontalLayoutGroup",
+        [](HorizontalLayoutGroup& g, const json& j, TemplateContext& ctx) { ReadLineGroup(g, j, ctx); });
+    ComponentRegistry::Register<VerticalLayoutGroup>(
+        "VerticalLayoutGroup",
+        [](VerticalLayoutGroup& g, const json& j, TemplateContext& ctx) { ReadLineGroup(g, j, ctx); });
+    ComponentRegistry::Register<GridLayoutGroup>(
+        "GridLayoutGroup", [](GridLayoutGroup& g, const json& j, TemplateContext& ctx) {
+            g.padding = ReadPadding(j, g.padding);
+            g.cellSize = Vec2(j, "cellSize", g.cellSize);
+            g.spacing = Vec2(j, "spacing", g.spacing);
+            g.childAlignment = Enum(j, "childAlignment", g.childAlignment, kAnchors, *g.gameObject(), ctx);
+            g.constraint = Enum(j, "constraint", g.constraint,
+                                {{"Flexible", GridLayoutGroup::Constraint::Flexible},
+                                 {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
+                                 {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
+                                *g.gameObject(), ctx);
+            g.constraintCount = Int(j, "constraintCount", g.constraintCount);
+        });
+    ComponentRegistry::Register<ContentSizeFitter>(
+        "ContentSizeFitter", [](ContentSizeFitter& f, const json& j, TemplateContext& ctx) {
+            const Names<FitMode> modes = {{"Unconstrained", FitMode::Unconstrained},
+                                          {"PreferredSize", FitMode::PreferredSize}};
+            f.horizontalFit = Enum(j, "horizontalFit", f.horizontalFit, modes, *f.gameObject(), ctx);
+            f.verticalFit = Enum(j, "verticalFit", f.verticalFit, modes, *f.gameObject(), ctx);
+        });
 }
 
 }  // namespace engine

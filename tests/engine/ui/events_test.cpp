@@ -67,8 +67,8 @@ struct EventsTest : UiTest {
 
 struct GestureCase {
     const char* name;
-    float moveX;   ///< screen pixels the pointer moves right of A's centre before release (A is 300 px wide)
-    bool toB;      ///< release over B instead
+    float moveX;  ///< screen pixels the pointer moves right of A's centre before release (A is 300 px wide)
+    bool toB;     ///< release over B instead
     std::vector<std::string> expected;
 };
 
@@ -92,11 +92,15 @@ const GestureCase kGestures[] = {
     {"StillTapClicks", 0, false, {"A:Down", "A:Up", "A:Click"}},
     {"WobbleInsideThresholdClicks", 9, false, {"A:Down", "A:Up", "A:Click"}},
     {"MovePastThresholdDragsInstead", 40, false, {"A:Down", "A:BeginDrag", "A:Drag", "A:Up", "A:EndDrag"}},
-    {"ReleaseOverAnotherObjectReleasesThePressedOne", 0, true,
+    {"ReleaseOverAnotherObjectReleasesThePressedOne",
+     0,
+     true,
      {"A:Down", "A:BeginDrag", "A:Drag", "A:Up", "A:EndDrag"}},
 };
 INSTANTIATE_TEST_SUITE_P(Ui, Gestures, testing::ValuesIn(kGestures),
-                         [](const testing::TestParamInfo<GestureCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<GestureCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(EventsTest, DragsGoToThePressedObjectWhereverThePointerIs) {
     auto* recorder = a->gameObject()->GetComponent<Recorder>();
@@ -151,7 +155,8 @@ TEST_F(EventsTest, ListOverAButtonTakesTheDragAndCancelsTheClick) {
     EventSystem::Current().OnPointerDrag(start + Vector2(0, 90));
     EventSystem::Current().OnPointerUp(start + Vector2(0, 90));
     EXPECT_EQ(clicks, 0);
-    EXPECT_FLOAT_EQ(scroll.content->anchoredPosition.y, 20) << "the content follows the finger from where the drag began";
+    EXPECT_FLOAT_EQ(scroll.content->anchoredPosition.y, 20)
+        << "the content follows the finger from where the drag began";
 }
 
 TEST_F(EventsTest, ButtonClicksOnlyWhenInteractable) {
@@ -264,7 +269,9 @@ struct Owner {
     void Other() { calls += 100; }
 };
 int gFreeCalls = 0;
-void FreeHandler() { ++gFreeCalls; }
+void FreeHandler() {
+    ++gFreeCalls;
+}
 
 struct ListenerCase {
     const char* name;
@@ -346,7 +353,9 @@ const ListenerCase kListenerCases[] = {
      1, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Ui, Listeners, testing::ValuesIn(kListenerCases),
-                         [](const testing::TestParamInfo<ListenerCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<ListenerCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(ListenersTest, FreeFunctionsAndDestroyedTargets) {
     Scene::ResetForTests();

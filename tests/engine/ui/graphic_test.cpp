@@ -1,13 +1,14 @@
 // What graphics put on the screen: group opacity multiplies down the tree, a filled image shows
 // the share of its rectangle its fill amount says (clamped to 0..1), masks clip what is drawn,
 // and texts measure their UTF-8 content. The pixel tests draw through a headless GL context.
+#include "engine/ui/graphic.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "../render/render_fixture.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "ui_fixture.h"
 

@@ -1,9 +1,10 @@
 // The one-line input field: a tap starts editing with the platform's text input on, typing and
 // editing keys change the text, the edit ends (Return, a tap elsewhere, Escape restoring the old
 // text) with the text delivered to onEndEdit, and the content type and limit filter what goes in.
+#include "engine/ui/input_field.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/input_field.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -25,13 +26,12 @@ struct InputFieldTest : UiTest {
         placeholder = &AddImage(Stretch("Placeholder", r));
         // Added last, as a template adds it: its Awake finds the children.
         field = &r->gameObject()->AddComponent<InputField>();
-        field->onEndEdit.AddListener(ListenerKey::Named(this, "end"), [this](const std::string& t) { ended.push_back(t); });
+        field->onEndEdit.AddListener(ListenerKey::Named(this, "end"),
+                                     [this](const std::string& t) { ended.push_back(t); });
         AddImage(Box("Elsewhere", layers[0], {0.5f, 0.5f}, {0, -300}, {200, 200}));
     }
     Vector2 FieldCentre() const { return CenterOf(field->gameObject()->rectTransform()); }
-    Vector2 ElsewhereCentre() const {
-        return CenterOf(static_cast<RectTransform*>(layers[0]->Find("Elsewhere")));
-    }
+    Vector2 ElsewhereCentre() const { return CenterOf(static_cast<RectTransform*>(layers[0]->Find("Elsewhere"))); }
     void Type(const std::string& s) { EventSystem::Current().OnTextInput(s); }
     void Key(const char* name) { EventSystem::Current().OnKey(name); }
 };

@@ -1,9 +1,10 @@
 // Layout: where anchored rectangles land on the phone, tall-phone and tablet screens, how the
 // scaler's modes size the canvas, how anchoredPosition and the local position stay one value,
 // and what the layout groups and the size fitter do.
+#include "engine/ui/layout.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/layout.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -19,11 +20,11 @@ void ExpectRect(const Rect& got, const Rect& want, const char* what) {
 struct ScreenCase {
     const char* name;
     int width, height;
-    Vector2 canvas;      ///< canvas units
-    Rect topRight;       ///< 100 × 80 at 20 units from the top-right corner, pixels
-    Rect bottomBar;      ///< stretched along the bottom, 20 units in from each side, 200 tall, 30 up
-    Rect centreChild;    ///< 40 × 40 at the centre of the top-right box
-    Rect window;         ///< full-screen window with a 10-unit margin
+    Vector2 canvas;    ///< canvas units
+    Rect topRight;     ///< 100 × 80 at 20 units from the top-right corner, pixels
+    Rect bottomBar;    ///< stretched along the bottom, 20 units in from each side, 200 tall, 30 up
+    Rect centreChild;  ///< 40 × 40 at the centre of the top-right box
+    Rect window;       ///< full-screen window with a 10-unit margin
 };
 
 class AnchoredLayout : public UiTest, public testing::WithParamInterface<ScreenCase> {};
@@ -58,12 +59,30 @@ TEST_P(AnchoredLayout, RectanglesLandWhereTheirAnchorsSay) {
 
 // 720 wide everywhere: 1.5 px per unit on both phones, 2.133… on the tablet.
 const ScreenCase kScreens[] = {
-    {"Phone1080x1920", 1080, 1920, {720, 1280}, {900, 1770, 150, 120}, {30, 45, 1020, 300}, {945, 1800, 60, 60},
+    {"Phone1080x1920",
+     1080,
+     1920,
+     {720, 1280},
+     {900, 1770, 150, 120},
+     {30, 45, 1020, 300},
+     {945, 1800, 60, 60},
      {15, 15, 1050, 1890}},
-    {"PhoneX1080x2340", 1080, 2340, {720, 1560}, {900, 2190, 150, 120}, {30, 45, 1020, 300}, {945, 2220, 60, 60},
+    {"PhoneX1080x2340",
+     1080,
+     2340,
+     {720, 1560},
+     {900, 2190, 150, 120},
+     {30, 45, 1020, 300},
+     {945, 2220, 60, 60},
      {15, 15, 1050, 2310}},
-    {"Tablet1536x2048", 1536, 2048, {720, 960}, {1280, 1834.6667f, 213.3333f, 170.6667f}, {42.6667f, 64, 1450.6667f, 426.6667f},
-     {1344, 1877.3333f, 85.3333f, 85.3333f}, {21.3333f, 21.3333f, 1493.3333f, 2005.3333f}},
+    {"Tablet1536x2048",
+     1536,
+     2048,
+     {720, 960},
+     {1280, 1834.6667f, 213.3333f, 170.6667f},
+     {42.6667f, 64, 1450.6667f, 426.6667f},
+     {1344, 1877.3333f, 85.3333f, 85.3333f},
+     {21.3333f, 21.3333f, 1493.3333f, 2005.3333f}},
 };
 INSTANTIATE_TEST_SUITE_P(Ui, AnchoredLayout, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<ScreenCase>& p) { return std::string(p.param.name); });
@@ -133,7 +152,8 @@ TEST_F(UiTest, VerticalGroupStacksActiveChildrenAndTheFitterSizesTheContent) {
     hidden->gameObject()->SetActive(false);
     RectTransform* rows[3];
     const float heights[3] = {100, 50, 150};
-    for (int i = 0; i < 3; ++i) rows[i] = Box("Row" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, heights[i]});
+    for (int i = 0; i < 3; ++i)
+        rows[i] = Box("Row" + std::to_string(i), content, {0.5f, 0.5f}, {0, 0}, {200, heights[i]});
     canvas->Rebuild();
     EXPECT_FLOAT_EQ(content->rect().height, 20 + 100 + 10 + 50 + 10 + 150 + 5);
     // Rows below one another, the first at the top, centred across.

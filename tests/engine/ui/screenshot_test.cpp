@@ -118,7 +118,8 @@ TEST_P(UiScreenshot, DemoWindowDraws) {
     // The progress bar: lit fill at a third of its length, the bare trough past 62%.
     const Rect bar = ui::ScreenRect(*window->transform()->Find("Panel/fillBg/imgFill")->gameObject()->rectTransform());
     auto pixel = [&shot](float x, float y) {
-        const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + static_cast<std::size_t>(x)) * 4];
+        const std::uint8_t* p =
+            &shot.rgba[(static_cast<std::size_t>(y) * shot.width + static_cast<std::size_t>(x)) * 4];
         return Vector3(p[0], p[1], p[2]);
     };
     const Vector3 filled = pixel(bar.x + bar.width * 0.3f, bar.y + bar.height * 0.5f);

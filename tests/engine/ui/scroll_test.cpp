@@ -62,7 +62,7 @@ private:
 struct EdgeCase {
     const char* name;
     MovementType movement;
-    float finger;  ///< canvas units the finger moves (negative: down, pulling past the top)
+    float finger;              ///< canvas units the finger moves (negative: down, pulling past the top)
     float duringLo, duringHi;  ///< where the content may be while the finger is down
     float rest;                ///< where it ends after release
 };

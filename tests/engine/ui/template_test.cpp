@@ -2,8 +2,9 @@
 // settings, its references resolved (scroll view parts, input field parts, button target) and
 // its sprites taken from an atlas by resource path; it then works when tapped. Bad settings are
 // reported and the defaults kept.
-#include <gtest/gtest.h>
+#include "engine/assets/template.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,7 +12,6 @@
 
 #include "../render/render_fixture.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/render/image_io.h"
 #include "engine/ui/circular_scroll.h"
 #include "engine/ui/event_trigger.h"

@@ -54,7 +54,8 @@ struct UiTest : testing::Test {
         return r;
     }
     /// A rectangle of a size, anchored at one point of its parent and placed from there.
-    static RectTransform* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+    static RectTransform* Box(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
+                              Vector2 size) {
         RectTransform* r = GameObject::Create(name, parent, true)->rectTransform();
         r->SetAnchors(anchor, anchor);
         r->SetSizeDelta(size);
