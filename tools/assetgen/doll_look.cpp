@@ -1415,8 +1415,11 @@ void Clown(ThemeContext& t) {
     s.shoes = Hex(0xE74C3C);
     b.body.foot = 1.3;
     const Rgb wigs[] = {Hex(0xFF5E3A), Hex(0x3AB0FF), Hex(0x8CE000)};
-    s.hairStyle = 0;
-    b.Afro(b.PickOf(wigs));
+    const Rgb wig = b.PickOf(wigs);
+    if (!t.boss) {
+        s.hairStyle = 0;
+        b.Afro(wig);
+    }
     b.Nose(Hex(0xE0202A), 0.028);
     b.Buttons(3, Hex(0xF1C40F));
     b.Collar(Hex(0xFFFFFF));
@@ -1632,7 +1635,8 @@ void Superhero(ThemeContext& t) {
                             {Hex(0x1E8449), Hex(0xF1C40F)},
                             {Hex(0x7D3C98), Hex(0x48C9B0)},
                             {Hex(0xC0392B), Hex(0xF1C40F)}};
-    const auto& c = suits[b.One<int>({0, 1, 2, 3})];
+    const Rgb villain[2] = {Hex(0x1B1B1B), Hex(0x27AE60)};  // the super villain
+    const Rgb* c = t.boss ? villain : suits[b.One<int>({0, 1, 2, 3})];
     s.top = c[0];
     s.top2 = c[1];
     s.pattern = kLogo;
@@ -1645,18 +1649,11 @@ void Superhero(ThemeContext& t) {
     s.shoes = c[1];
     s.gloves = true;
     s.glove = c[1];
-    s.maskStyle = 2;
-    s.mask = c[1];
+    s.maskStyle = t.boss ? 1 : 2;
+    s.mask = t.boss ? c[0] : c[1];
     b.Belt(Hex(0xF1C40F), Hex(0xF1C40F));
-    b.Cape(c[1], 1.0 * b.sy);
-    if (t.boss) {  // the super villain
-        s.top = Hex(0x1B1B1B);
-        s.top2 = Hex(0x27AE60);
-        s.logo = Hex(0x27AE60);
-        s.boot = s.shoes = s.glove = Hex(0x27AE60);
-        s.maskStyle = 1;
-        s.mask = Hex(0x1B1B1B);
-        b.Cape(Hex(0x4A235A), 1.15 * b.sy);
+    b.Cape(t.boss ? Hex(0x4A235A) : c[1], (t.boss ? 1.15 : 1.0) * b.sy);
+    if (t.boss) {
         b.glowEyes = true;
         b.eyeGlow = Hex(0x39FF14);
         b.ShoulderPads(Hex(0x1B1B1B), true, Hex(0x27AE60));
