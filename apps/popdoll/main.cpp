@@ -22,7 +22,6 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
@@ -79,7 +78,6 @@ int main(int argc, char** argv) {
     // Hooks run in the order added: the backend's events and the script, then the UI's pointer.
     engine::platform::FrameStages stages(scene, *backend, options.script.empty() ? nullptr : &script, &shots);
     engine::EventSystem::Current().Install(scene);
-    engine::Renderer::Get().AddOverlay(0, [](engine::Canvas2D& canvas) { engine::Canvas::DrawAll(canvas); });
 
     if (options.demo) {
         engine::RegisterRenderComponents();

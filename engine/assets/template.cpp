@@ -29,9 +29,11 @@ std::pair<int, int> LineColumn(const std::string& text, std::size_t byte) {
     return {line, column};
 }
 
-void ApplyTransform(GameObject& go, const json& node) {
+// transformHolder and rectHolder are the objects that hold "transform" and "rect" (a node or
+// its prototype).
+void ApplyTransform(GameObject& go, const json& transformHolder, const json& rectHolder) {
     Transform* t = go.transform();
-    if (const auto it = node.find("transform"); it != node.end() && it->is_object()) {
+    if (const auto it = transformHolder.find("transform"); it != transformHolder.end() && it->is_object()) {
         t->SetLocalPosition(json_read::Vec3(*it, "position", Vector3(0)));
         t->SetLocalEulerAngles(json_read::Vec3(*it, "rotation", Vector3(0)));
         if (const auto s = it->find("scale"); s != it->end() && s->is_number()) {
@@ -40,7 +42,7 @@ void ApplyTransform(GameObject& go, const json& node) {
             t->SetLocalScale(json_read::Vec3(*it, "scale", Vector3(1)));
         }
     }
-    if (const auto it = node.find("rect"); it != node.end() && it->is_object()) {
+    if (const auto it = rectHolder.find("rect"); it != rectHolder.end() && it->is_object()) {
         RectTransform* r = go.rectTransform();
         r->anchorMin = json_read::Vec2(*it, "anchorMin", r->anchorMin);
         r->anchorMax = json_read::Vec2(*it, "anchorMax", r->anchorMax);
@@ -60,32 +62,45 @@ struct Builder {
     const json& prototypes;
     TemplateContext& ctx;
 
-    // The node with its prototype's fields underneath (the node's own fields win).
-    json Expand(const json& node) const {
+    // A node and the prototype it starts from; the node's own fields win. Fields are looked up
+    // in place rather than merged into a copy: a doll has thousands of ball nodes.
+    struct Node {
+        const json& own;
+        const json* proto;
+        /// The object that holds key: the node itself, else its prototype (else the node).
+        const json& With(const char* key) const {
+            if (own.contains(key) || !proto || !proto->contains(key)) return own;
+            return *proto;
+        }
+        const json* Find(const char* key) const {
+            const json& holder = With(key);
+            const auto it = holder.find(key);
+            return it == holder.end() ? nullptr : &*it;
+        }
+    };
+
+    Node Resolve(const json& node) const {
         const auto proto = node.find("prototype");
-        if (proto == node.end() || !proto->is_string()) return node;
+        if (proto == node.end() || !proto->is_string()) return {node, nullptr};
         const auto base = prototypes.find(proto->get<std::string>());
         if (base == prototypes.end()) {
             Log::Error("template {}: prototype '{}' not defined; node used as written", ctx.templatePath(),
                        proto->get<std::string>());
-            return node;
+            return {node, nullptr};
         }
-        json merged = *base;
-        for (const auto& [k, v] : node.items())
-            if (k != "prototype") merged[k] = v;
-        return merged;
+        return {node, &*base};
     }
 
     GameObject* Build(const json& rawNode, Transform* parent, bool isRoot) {
-        const json node = Expand(rawNode);
-        const bool rect = node.contains("rect");
-        GameObject* go = GameObject::Create(json_read::String(node, "name", "GameObject"), parent, rect);
+        const Node node = Resolve(rawNode);
+        const bool rect = node.Find("rect") != nullptr;
+        GameObject* go = GameObject::Create(json_read::String(node.With("name"), "name", "GameObject"), parent, rect);
         if (isRoot) {
             go->SetActive(false);
             ctx.SetRoot(go);
         }
-        go->SetTag(json_read::String(node, "tag", "Untagged"));
-        if (const auto layer = node.find("layer"); layer != node.end()) {
+        go->SetTag(json_read::String(node.With("tag"), "tag", "Untagged"));
+        if (const json* layer = node.Find("layer")) {
             if (layer->is_number_integer()) {
                 go->SetLayer(layer->get<int>());
             } else if (layer->is_string()) {
@@ -97,12 +112,12 @@ struct Builder {
                 }
             }
         }
-        ApplyTransform(*go, node);
-        if (!isRoot && !json_read::Bool(node, "active", true)) go->SetActive(false);
-        if (const auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
+        ApplyTransform(*go, node.With("transform"), node.With("rect"));
+        if (!isRoot && !json_read::Bool(node.With("active"), "active", true)) go->SetActive(false);
+        if (const json* comps = node.Find("components"); comps && comps->is_array()) {
             for (const json& c : *comps) AddComponent(*go, c);
         }
-        if (const auto children = node.find("children"); children != node.end() && children->is_array()) {
+        if (const json* children = node.Find("children"); children && children->is_array()) {
             for (const json& child : *children)
                 if (child.is_object()) Build(child, go->transform(), false);
         }
