@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     if (options.demo) {
         engine::RegisterRenderComponents();
         engine::demo::BuildDemoScene();
+    } else if (options.viewDoll) {
+        if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {
         BuildFirstScene();
     }
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
         r["drawCalls"] = engine::Renderer::Get().Stats().drawCalls;
         r["hapticPulses"] = engine::Haptics::pulseCount();
     });
-    if (!options.demo) report.AddProvider(AddGameReport);
+    if (!options.demo && !options.viewDoll) report.AddProvider(AddGameReport);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -60,7 +60,7 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--log", o.log, "Also write the log to this file");
     app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up (repeatable; arrives with the game)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
-    app.add_option("--view-doll", viewDollText, "Show the doll of this level code in the arena (arrives with the dolls)");
+    app.add_option("--view-doll", viewDollText, "Show the doll of this level code standing in the arena (content check)");
 
     try {
         app.parse(argc, argv);

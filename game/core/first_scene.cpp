@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
 #include "game/core/game_components.h"
@@ -45,4 +46,21 @@ engine::GameObject* BuildFirstScene() {
     engine::GameObject* launch = engine::GameObject::Create("Launch");
     launch->AddComponent<Launch>();
     return launch;
+}
+
+engine::GameObject* BuildDollViewScene(int levelCode) {
+    RegisterGameComponents();
+    CreateMainCamera();
+    if (auto env = engine::Resources::Load<engine::Template>("Prefab/Env/Env")) {
+        engine::Instantiate(env);
+    } else {
+        engine::Log::Error("template Prefab/Env/Env missing; the doll stands in the void");
+    }
+    const std::string path = engine::Format("Prefab/Role/Doll{0}", levelCode);
+    auto doll = engine::Resources::Load<engine::Template>(path);
+    if (!doll) {
+        engine::Log::Error("doll template {} missing; nothing to view", path);
+        return nullptr;
+    }
+    return engine::Instantiate(doll);
 }
