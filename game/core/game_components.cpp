@@ -11,6 +11,7 @@
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_components.h"
 #include "game/ui/window_info.h"
+#include "game/weapons/weapon_components.h"
 
 namespace {
 
@@ -65,4 +66,5 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<WindowInfo>("WindowInfo", ReadWindowInfo);
     engine::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD", ReadUIRoot);
     RegisterWindowComponents();
+    RegisterWeaponComponents();
 }

@@ -4,10 +4,11 @@
 #include "game/battle/battle_mgr.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/launch.h"
-#include "game/core/local_save.h"
 #include "game/economy/currency_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/window_mgr.h"
+#include "game/weapons/bullet_mgr.h"
+#include "game/weapons/weapon_mgr.h"
 
 void AddGameReport(nlohmann::json& r) {
     r["gameState"] = engine::ToString(GameStateMgr::Instance().curState);
@@ -19,8 +20,11 @@ void AddGameReport(nlohmann::json& r) {
     r["unlockLevel"] = levels.UnlockLevel();
     r["unlockStage"] = levels.UnlockStageLevel();
     r["gold"] = CurrencyMgr::Instance().CurrentGold();
-    // The weapon in use as stored; the weapon manager that owns it arrives with the weapons.
-    r["useWeapon"] = LocalSave::GetInt("USE_WEAPON", 1005);
+    const WeaponMgr& weapons = WeaponMgr::Instance();
+    r["useWeapon"] = weapons.UseWeaponID();
+    r["weaponClass"] = weapons.CurWeaponInfo() ? weapons.CurWeaponInfo()->ClassName() : "";
+    r["shots"] = weapons.shots;
+    r["bulletsInFlight"] = BulletMgr::Instance().InFlight();
     r["openWindows"] = WindowMgr::Instance().openList();
     r["logErrors"] = engine::Log::Count(engine::LogLevel::Error);
     r["logWarnings"] = engine::Log::Count(engine::LogLevel::Warning);

@@ -4,6 +4,10 @@
 #include "engine/base/time.h"
 #include "engine/platform/services.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
+#include "game/battle/role_data_mgr.h"
+#include "game/battle/player_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/object_pool.h"
@@ -13,6 +17,8 @@
 #include "game/economy/settings_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/refdata/ref_data_mgr.h"
+#include "game/weapons/bullet_mgr.h"
+#include "game/weapons/weapon_mgr.h"
 
 void Launch::Awake() {
     engine::Log::Info(" Launch Awake Begin......");
@@ -31,8 +37,8 @@ void Launch::InitClient() {
 }
 
 // One manager per frame; step 0 runs at once. Steps whose manager arrives with a later part of
-// the game (the role data, the player, the dolls, the weapons, the shop, the projectiles) keep
-// their frame so that the order and timing stay as they will be.
+// the game (the role data, the dolls, the shop) keep their frame so that the order and timing
+// stay as they will be.
 engine::Routine Launch::InitLogic() {
     initStep = 0;
     ObjectPool::Instance().Init();
@@ -43,17 +49,22 @@ engine::Routine Launch::InitLogic() {
     initStep = 2;
     BattleMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 3;  // RoleDataMgr arrives with the dolls
+    initStep = 3;
+    RoleDataMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 4;  // PlayerMgr arrives with the weapons
+    initStep = 4;
+    PlayerMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 5;  // DollMgr arrives with the dolls
+    initStep = 5;
+    DollMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 6;  // WeaponMgr arrives with the weapons
+    initStep = 6;
+    WeaponMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 7;  // ShopMgr arrives with the shop
     co_await engine::NextFrame{};
-    initStep = 8;  // BulletMgr arrives with the weapons
+    initStep = 8;
+    BulletMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 9;
     LevelMgr::Instance().Init();
@@ -68,6 +79,8 @@ engine::Routine Launch::InitLogic() {
 
 void Launch::Update() {
     BattleMgr::Instance().Update();
+    BulletMgr::Instance().Update();
     if (BattleMgr::Instance().State() != BattleState::Game) return;
-    // The doll's part reset and the weapon in use arrive with the battle.
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->ResetPart();
+    WeaponMgr::Instance().Update();
 }

@@ -104,6 +104,18 @@ public:
     /// A message without payload (one shared empty array).
     static void SendMsg(SendType type) { Instance().BaseSendMsg(type, Empty()); }
 
+    /// A manager's handler table, registered (or removed) in table order.
+    template <typename C>
+    using HandlerTable = std::vector<std::pair<SendType, void (C::*)(const MsgArgs&)>>;
+    template <typename C>
+    static void RegisterAll(C* target, const HandlerTable<C>& handlers) {
+        for (const auto& [type, handler] : handlers) RegisterMsg(type, {target, handler});
+    }
+    template <typename C>
+    static void UnregisterAll(C* target, const HandlerTable<C>& handlers) {
+        for (const auto& [type, handler] : handlers) UnregisterMsg(type, {target, handler});
+    }
+
     /// Forget every handler (tests start from a clean bus).
     void ClearForTests() { broadcastTable.clear(); }
 

@@ -1,0 +1,140 @@
+#include "game/weapons/weapon_mgr.h"
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "game/core/local_save.h"
+#include "game/core/object_pool.h"
+#include "game/core/pointer_arg.h"
+#include "game/weapons/weapon_simple_factory.h"
+
+const Send::HandlerTable<WeaponMgr>& WeaponMgr::Handlers() {
+    static const Send::HandlerTable<WeaponMgr> handlers = {
+        {SendType::CtrlDown, &WeaponMgr::OnCtrlDown},
+        {SendType::CtrlDrag, &WeaponMgr::OnCtrlDrag},
+        {SendType::RestartGame, &WeaponMgr::OnRestartGame},
+        {SendType::WeaponFollow, &WeaponMgr::OnWeaponFollow},
+        {SendType::PlayerCtrlUp, &WeaponMgr::OnPlayerCtrlUp},
+        {SendType::ChooseWeapon, &WeaponMgr::OnChooseWeapon},
+        {SendType::RefreshForce, &WeaponMgr::OnRefreshForce},
+        {SendType::LevelCreateComplete, &WeaponMgr::OnLevelCreateComplete},
+        {SendType::WeaponFollowRelatives, &WeaponMgr::OnWeaponFollowRelatives},
+    };
+    return handlers;
+}
+
+void WeaponMgr::Init() {
+    m_joyStick = LocalSave::GetBool(JOY_STICK, false);
+    m_UseWeaponID = LocalSave::GetInt(USE_WEAPON, DEFAULT_WEAPON);
+    for (const auto& [id, record] : RefWeapon::cacheMap) refWeaponDic.Set(record->WeaponID, record.get());
+    InitMsg();
+}
+
+void WeaponMgr::InitMsg() { Send::RegisterAll(this, Handlers()); }
+
+void WeaponMgr::ClearMsg() { Send::UnregisterAll(this, Handlers()); }
+
+void WeaponMgr::SetUseWeaponID(int value) {
+    m_UseWeaponID = value < 1 ? 1 : value;
+    LocalSave::SetInt(USE_WEAPON, m_UseWeaponID);
+    UseWeapon();
+    Send::SendMsg(SendType::UseWeaponChange, {m_UseWeaponID});
+}
+
+void WeaponMgr::SetJoyStick(bool value) {
+    m_joyStick = value;
+    LocalSave::SetBool(JOY_STICK, value);
+}
+
+void WeaponMgr::Update() {
+    if (curWeaponInfo_) curWeaponInfo_->Update();
+}
+
+void WeaponMgr::UseWeapon() {
+    if (curWeaponInfo_) curWeaponInfo_->ClearData();
+    curWeaponInfo_ = nullptr;
+    const RefWeapon* const* record = refWeaponDic.Find(m_UseWeaponID);
+    if (!record) {
+        engine::Log::Error("refWeaponDic not contains key: " + std::to_string(m_UseWeaponID));
+        return;
+    }
+    CreateWeapon(**record);
+}
+
+void WeaponMgr::CreateWeapon(const RefWeapon& refWeapon) {
+    WeaponInfo* weapon = nullptr;
+    for (const auto& info : weaponInfoList)
+        if (info->State() == ItemViewState::None && info->CurWeaponType() == refWeapon.WeaponType) {
+            weapon = info.get();
+            break;
+        }
+    if (!weapon) {
+        const std::string name = engine::Format("Weapon{0}", refWeapon.WeaponID);
+        engine::GameObject* itemGO = ObjectPool::Instance().Get("Weapon", name, false);
+        if (!itemGO) {
+            engine::Log::Error("template Prefab/Weapon/{} missing; no weapon in use", name);
+            return;
+        }
+        std::unique_ptr<WeaponInfo> made = WeaponSimpleFactory::Instance().CreateWeapon(itemGO, refWeapon);
+        if (!made) {
+            engine::Log::Error("weaponInfo is null " + engine::ToString(refWeapon.WeaponType));
+            // Without a behaviour the model would stand in the arena doing nothing.
+            ObjectPool::Instance().Recycle(itemGO, true);
+            return;
+        }
+        weapon = made.get();
+        weaponInfoList.push_back(std::move(made));
+    }
+    curWeaponInfo_ = weapon;
+    weapon->SetData();
+}
+
+bool WeaponMgr::IsSameShotType(ShotType shotType) const {
+    return curWeaponInfo_ && curWeaponInfo_->RefWeapon().ShotType == shotType;
+}
+
+int WeaponMgr::GetWeaponID(WeaponType weaponType) const {
+    for (const auto& [id, record] : refWeaponDic)
+        if (record->WeaponType == weaponType) return record->WeaponID;
+    return 0;
+}
+
+void WeaponMgr::OnCtrlDown(const MsgArgs& args) {
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDown(PointerPosition(args, 0));
+}
+
+void WeaponMgr::OnCtrlDrag(const MsgArgs& args) {
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDrag(PointerPosition(args, 0));
+}
+
+void WeaponMgr::OnPlayerCtrlUp(const MsgArgs& args) {
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlUp(PointerPosition(args, 0));
+}
+
+void WeaponMgr::OnRestartGame(const MsgArgs&) {
+    if (curWeaponInfo_) curWeaponInfo_->ClearData();
+    curWeaponInfo_ = nullptr;
+}
+
+void WeaponMgr::OnLevelCreateComplete(const MsgArgs&) { UseWeapon(); }
+
+void WeaponMgr::OnChooseWeapon(const MsgArgs& args) { SetUseWeaponID(MsgArg<int>(args, 0)); }
+
+void WeaponMgr::OnRefreshForce(const MsgArgs&) {
+    if (!curWeaponInfo_) {
+        engine::Log::Error("CurWeaponInfo is null!");
+        return;
+    }
+    curWeaponInfo_->RefreshForce();
+}
+
+void WeaponMgr::OnWeaponFollow(const MsgArgs& args) {
+    if (!curWeaponInfo_) return;
+    curWeaponInfo_->Follow(MsgArg<engine::Vector3>(args, 0), MsgArg<engine::Vector3>(args, 1),
+                           MsgArg<engine::Vector2>(args, 2));
+}
+
+void WeaponMgr::OnWeaponFollowRelatives(const MsgArgs& args) {
+    if (!curWeaponInfo_) return;
+    curWeaponInfo_->FollowRelatives(MsgArg<std::vector<engine::Vector3>>(args, 0), MsgArg<engine::Vector2>(args, 1),
+                                    MsgArg<engine::Vector2>(args, 2), MsgArg<std::vector<float>>(args, 3));
+}
