@@ -14,6 +14,7 @@
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/demo_scene.h"
+#include "engine/platform/desktop_host.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
 #include "engine/platform/services.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
+#include "game/platform/ad_manager.h"
 #include "game/ui/script_click.h"
 
 namespace {
@@ -75,8 +77,14 @@ int main(int argc, char** argv) {
     for (const auto& s : options.screenshots) shots.Add(s.frame, s.file);
 
     engine::Scene& scene = engine::Scene::Current();
-    // Hooks run in the order added: the backend's events and the script, then the UI's pointer.
+    // Hooks run in the order added: the backend's events and the script, the native host (its
+    // overlays keep their taps from the game), then the UI's pointer.
     engine::platform::FrameStages stages(scene, *backend, options.script.empty() ? nullptr : &script, &shots);
+    auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHost::Settings{
+        engine::ParseAdsMode(options.ads).value_or(engine::AdsMode::Watch), Assets::VantorSdk::AdManager::kReceiverName,
+        engine::DesktopHost::AnalyticsFileBeside(engine::Store::Get().Path())});
+    host->Install(scene);
+    engine::NativeHost::Set(std::move(host));
     engine::EventSystem::Current().Install(scene);
 
     if (options.demo) {

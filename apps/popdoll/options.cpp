@@ -54,7 +54,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (repeatable)");
     app.add_option("--autoplay", autoplayText, "A bot plays this many stages, then quits (arrives with the full game loop)");
     app.add_option("--report", o.report, "Write a JSON snapshot of the run at exit");
-    app.add_option("--ads", o.ads, "Simulated advertisements: instant, decline or watch (arrives with advertising)")
+    app.add_option("--ads", o.ads,
+                   "Simulated advertisements: watch (overlays on timers), instant (rewards at once) or decline "
+                   "(rewards refused)")
         ->check(CLI::IsMember({"instant", "decline", "watch"}));
     app.add_flag("--cheat", o.cheat, "Open the developer panel (arrives with the cheat window)");
     app.add_option("--log", o.log, "Also write the log to this file");

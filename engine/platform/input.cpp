@@ -103,6 +103,17 @@ bool Input::PushPointer(PointerPhase phase, Vector2 position) {
     return true;
 }
 
+void Input::DropPointerEvents(const std::function<bool(const PointerEvent&)>& drop) {
+    std::vector<PointerEvent>& queue = State().pointer;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        if (drop(queue[i])) continue;
+        if (kept != i) queue[kept] = queue[i];
+        ++kept;
+    }
+    queue.resize(kept);
+}
+
 void Input::PushKey(const KeyEvent& key) { State().keys.push_back(key); }
 void Input::PushText(std::string_view utf8) { State().text += utf8; }
 

@@ -3,6 +3,7 @@
 // the UI event system and game code read it. A scripted finger and a real one are the same here.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,10 @@ public:
     static void PushKey(const KeyEvent& key);
     static void PushText(std::string_view utf8);
     static void SetTouchCount(int count);
+    /// Take pointer events out of this frame's queue before later readers see them: a modal
+    /// layer of the platform (the desktop host's advertisements) keeps its taps from the UI.
+    /// drop is called once per event, in queue order. Held state and the this-frame flags stay.
+    static void DropPointerEvents(const std::function<bool(const PointerEvent&)>& drop);
     /// Back to nothing held, nothing queued (tests).
     static void Reset();
 
