@@ -4,9 +4,6 @@
 #include "engine/base/time.h"
 #include "engine/platform/services.h"
 #include "game/battle/battle_mgr.h"
-#include "game/battle/doll_info.h"
-#include "game/battle/doll_mgr.h"
-#include "game/battle/role_data_mgr.h"
 #include "game/battle/player_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
@@ -49,14 +46,12 @@ engine::Routine Launch::InitLogic() {
     initStep = 2;
     BattleMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 3;
-    RoleDataMgr::Instance().Init();
+    initStep = 3;  // RoleDataMgr arrives with the dolls
     co_await engine::NextFrame{};
     initStep = 4;
     PlayerMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 5;
-    DollMgr::Instance().Init();
+    initStep = 5;  // DollMgr arrives with the dolls
     co_await engine::NextFrame{};
     initStep = 6;
     WeaponMgr::Instance().Init();
@@ -81,6 +76,6 @@ void Launch::Update() {
     BattleMgr::Instance().Update();
     BulletMgr::Instance().Update();
     if (BattleMgr::Instance().State() != BattleState::Game) return;
-    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->ResetPart();
+    // The doll's part reset arrives with the battle.
     WeaponMgr::Instance().Update();
 }
