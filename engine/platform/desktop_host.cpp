@@ -124,7 +124,9 @@ private:
     std::shared_ptr<SpriteAtlas> atlas_;
 };
 
+// Pop-ups let the game show through; a video covers it, as on a phone.
 const Color kDim{0.07f, 0.04f, 0.14f, 0.84f};
+const Color kVideoDim{0.06f, 0.03f, 0.12f, 0.95f};
 const Color kInk{0.27f, 0.17f, 0.36f, 1};
 const Color kInkSoft{0.46f, 0.38f, 0.52f, 1};
 const Color kShadow{0.12f, 0.05f, 0.2f, 0.5f};
@@ -556,7 +558,7 @@ void DesktopHost::Draw(Canvas2D& canvas) const {
     }
     if (!shown_) return;
 
-    p.Fill({0, 0, f.width, f.height}, kDim);
+    p.Fill({0, 0, f.width, f.height}, shown_->kind == Overlay::Rewarded ? kVideoDim : kDim);
     const Shown& s = *shown_;
     switch (s.kind) {
         case Overlay::Rewarded: {
@@ -565,7 +567,7 @@ void DesktopHost::Draw(Canvas2D& canvas) const {
             p.Text({l.tag.x, l.tag.y + 3, l.tag.width, l.tag.height}, "广告", 26, Color::white(), true,
                    TextAnchor::MiddleCenter, true);
             const std::string countdown =
-                s.finished ? "奖励已到账" : SecondsLeft(settings_.rewardSeconds - s.elapsed) + " 秒后可领取奖励";
+                s.finished ? "视频已看完" : SecondsLeft(settings_.rewardSeconds - s.elapsed) + " 秒后可领取奖励";
             p.Text(l.countdown, countdown, 32, Color::white(), true, TextAnchor::MiddleLeft, true);
             const float pulse = s.finished ? 1.0f + 0.06f * std::sin(clock_ * 8.0f) : 1.0f;
             p.Image(l.close, "btnClose", Color::white(), isPressed(Control::RewardClose) ? 0.92f : pulse);
@@ -583,7 +585,7 @@ void DesktopHost::Draw(Canvas2D& canvas) const {
                    Color(1, 0.97f, 0.9f, 1), false, TextAnchor::MiddleCenter, true);
 
             p.Bar(l.bar, s.elapsed / std::max(settings_.rewardSeconds, 1e-3f));
-            p.Text(l.caption, s.finished ? "奖励已到账，关闭即可继续游戏" : "看完视频即可获得奖励", 30,
+            p.Text(l.caption, s.finished ? "奖励已到账！" : "看完视频即可获得奖励", 30,
                    s.finished ? Color(0.62f, 1, 0.55f, 1) : Color(0.92f, 0.88f, 1, 1), true);
             break;
         }
