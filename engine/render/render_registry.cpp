@@ -270,8 +270,18 @@ std::shared_ptr<Material> MaterialFromJson(const json& d, std::string_view where
     material->color = json_read::ColorValue(d, "color", material->color);
     // "mainTexture" is accepted as another name for the texture.
     const std::string texture = json_read::String(d, "texture", json_read::String(d, "mainTexture", ""));
-    if (!texture.empty()) material->mainTexture = TextureAt(texture, where);
-    material->mainTextureScale = json_read::Vec2(d, "tiling", material->mainTextureScale);
+    if (!texture.empty()) {
+        material->mainTexture = TextureAt(texture, where);
+        // Sampling settings of the picture itself (shared by every material that uses it).
+        if (material->mainTexture && !material->mainTexture->isPlaceholder()) {
+            const std::string wrap = json_read::String(d, "textureWrap", "");
+            if (wrap == "Repeat") material->mainTexture->wrapMode = TextureWrapMode::Repeat;
+            if (wrap == "Clamp") material->mainTexture->wrapMode = TextureWrapMode::Clamp;
+            material->mainTexture->mipmaps = json_read::Bool(d, "mipmaps", material->mainTexture->mipmaps);
+        }
+    }
+    material->mainTextureScale =
+        json_read::Vec2(d, "tiling", json_read::Vec2(d, "mainTextureScale", material->mainTextureScale));
     material->mainTextureOffset = json_read::Vec2(d, "offset", material->mainTextureOffset);
     material->smoothness = json_read::Float(d, "smoothness", material->smoothness);
     material->castShadows = json_read::Bool(d, "castShadows", material->castShadows);

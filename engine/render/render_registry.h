@@ -6,7 +6,8 @@
 //
 // A material file (Materials/bg3.mat), or the same object written inline in a template:
 //   { "shader": "Lit" | "Unlit" | "Particle", "blend": "Opaque" | "Transparent" | "Additive",
-//     "color": "#RRGGBBAA" (or [r, g, b, a]), "texture": "Textures/bg3", "tiling": [1, 1],
+//     "color": "#RRGGBBAA" (or [r, g, b, a]), "texture": "Textures/bg3" (or "mainTexture"),
+//     "textureWrap": "Repeat" | "Clamp", "mipmaps": true, "tiling": [1, 1] (or "mainTextureScale"),
 //     "offset": [0, 0], "smoothness": 0.3, "castShadows": true, "cullBackFaces": true,
 //     "renderQueue": 3000 (optional) }
 // Components:
