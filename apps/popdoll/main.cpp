@@ -2,6 +2,7 @@
 // scene and runs the frames until asked to stop.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
+#include "game/battle/script_hit.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
 #include "game/platform/ad_manager.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     if (!parsed.options) return parsed.exitCode;
     const popdoll::Options& options = *parsed.options;
 
+    // Headless runs are silent: SDL's dummy audio driver, unless the caller chose another.
+    if (options.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!options.log.empty() && !engine::Log::OpenFile(options.log))
         engine::Log::Error("log file {} can't be opened; logging to stderr only", options.log);
     engine::Resources::SetRoot(options.assets.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(options.assets));
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     // Verbs first: the script is checked whole before anything starts.
     int scriptExitCode = 0;
     RegisterClickVerb(scriptExitCode);
+    RegisterHitVerb();
     engine::platform::InputScript script;
     if (!options.script.empty() && !script.Load(options.script)) {
         std::fputs(script.ErrorReport().c_str(), stderr);
