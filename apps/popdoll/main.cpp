@@ -25,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
+#include "game/battle/script_hit.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
 #include "game/platform/ad_manager.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     // Verbs first: the script is checked whole before anything starts.
     int scriptExitCode = 0;
     RegisterClickVerb(scriptExitCode);
+    RegisterHitVerb();
     engine::platform::InputScript script;
     if (!options.script.empty() && !script.Load(options.script)) {
         std::fputs(script.ErrorReport().c_str(), stderr);

@@ -1,6 +1,7 @@
 #include "game/battle/battle_mgr.h"
 
 #include "engine/render/screen.h"
+#include "game/battle/doll_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
@@ -53,6 +54,7 @@ void BattleMgr::ApplyHideUI() const {
 }
 
 void BattleMgr::StartBattle() {
+    DollMgr::Instance().StartBattle();
     Send::SendMsg(SendType::RefreshForce);
     state = BattleState::Game;
 }

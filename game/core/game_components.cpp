@@ -8,6 +8,7 @@
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
+#include "game/battle/battle_components.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_components.h"
 #include "game/ui/window_info.h"
@@ -66,5 +67,6 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<WindowInfo>("WindowInfo", ReadWindowInfo);
     engine::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD", ReadUIRoot);
     RegisterWindowComponents();
+    RegisterBattleComponents();
     RegisterWeaponComponents();
 }

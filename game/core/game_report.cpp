@@ -1,7 +1,11 @@
 #include "game/core/game_report.h"
 
+#include <cmath>
+
 #include "engine/base/log.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/launch.h"
 #include "game/economy/currency_mgr.h"
@@ -25,6 +29,21 @@ void AddGameReport(nlohmann::json& r) {
     r["weaponClass"] = weapons.CurWeaponInfo() ? weapons.CurWeaponInfo()->ClassName() : "";
     r["shots"] = weapons.shots;
     r["bulletsInFlight"] = BulletMgr::Instance().InFlight();
+    // The doll in play: its key, its balls at the start, the share knocked off, its links.
+    if (const DollInfo* doll = DollMgr::Instance().curDollInfo) {
+        const float fill = doll->GetFill();
+        r["dollId"] = doll->id;
+        r["dollBalls"] = doll->OriginBallCount();
+        r["dollFill"] = std::isfinite(fill) ? fill : 0.0f;
+        r["brokenLinks"] = doll->breakList.size();
+        r["totalLinks"] = doll->connectList.size();
+    } else {
+        r["dollId"] = 0;
+        r["dollBalls"] = 0;
+        r["dollFill"] = 0;
+        r["brokenLinks"] = 0;
+        r["totalLinks"] = 0;
+    }
     r["openWindows"] = WindowMgr::Instance().openList();
     r["logErrors"] = engine::Log::Count(engine::LogLevel::Error);
     r["logWarnings"] = engine::Log::Count(engine::LogLevel::Warning);

@@ -4,6 +4,9 @@
 #include "engine/base/time.h"
 #include "engine/platform/services.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
+#include "game/battle/role_data_mgr.h"
 #include "game/battle/player_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
@@ -33,9 +36,8 @@ void Launch::InitClient() {
     engine::Routines::Start(*this, InitLogic(), "InitLogic");
 }
 
-// One manager per frame; step 0 runs at once. Steps whose manager arrives with a later part of
-// the game (the role data, the dolls, the shop) keep their frame so that the order and timing
-// stay as they will be.
+// One manager per frame; step 0 runs at once. The shop's step, whose manager arrives with a later
+// part of the game, keeps its frame so that the order and timing stay as they will be.
 engine::Routine Launch::InitLogic() {
     initStep = 0;
     ObjectPool::Instance().Init();
@@ -46,12 +48,14 @@ engine::Routine Launch::InitLogic() {
     initStep = 2;
     BattleMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 3;  // RoleDataMgr arrives with the dolls
+    initStep = 3;
+    RoleDataMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 4;
     PlayerMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 5;  // DollMgr arrives with the dolls
+    initStep = 5;
+    DollMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 6;
     WeaponMgr::Instance().Init();
@@ -76,6 +80,6 @@ void Launch::Update() {
     BattleMgr::Instance().Update();
     BulletMgr::Instance().Update();
     if (BattleMgr::Instance().State() != BattleState::Game) return;
-    // The doll's part reset arrives with the battle.
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->ResetPart();
     WeaponMgr::Instance().Update();
 }

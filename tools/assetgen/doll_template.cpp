@@ -1,6 +1,8 @@
 // Writing the template trees. Balls share one prototype per colour, so each ball line carries only
 // its prototype, its child-index name and its placement. Bones have no rotation at rest: every
-// position below a bone is the doll-space offset from that bone.
+// position below a bone is the doll-space offset from that bone. A part's bone children carry
+// their solid collider switched off: inside the standing doll it would shove the ragdoll bodies
+// apart; the part switches it on when it breaks away and the bones fall free.
 #include "tools/assetgen/doll_template.h"
 
 #include <algorithm>
@@ -11,6 +13,10 @@ namespace assetgen {
 namespace {
 
 constexpr double kRad2Deg = 57.29577951308232;
+// A hit pushes its part's ragdoll body for one physics step; the push is sized by the body's mass
+// so that every part, a foot as a chest, staggers by the same change of speed (m/s).
+constexpr double kHitSpeedChange = 1.2;
+constexpr double kFixedStep = 1.0 / 60.0;  // seconds, the physics step
 
 std::string Vec(const dvec3& v, int decimals = 4) {
     return "[" + Num(v.x, decimals) + "," + Num(v.y, decimals) + "," + Num(v.z, decimals) + "]";
@@ -109,12 +115,12 @@ struct Writer {
             if (b.sphere) {
                 out += ",\"scale\":" + Vec(b.radii * 2.0) +
                        "},\"components\":[{\"type\":\"MeshRenderer\",\"mesh\":\"Sphere\",\"color\":\"#EFE7D4FF\"},"
-                       "{\"type\":\"SphereCollider\",\"radius\":0.5}]}";
+                       "{\"type\":\"SphereCollider\",\"radius\":0.5,\"enabled\":false}]}";
             } else {
                 out += ",\"rotation\":" + Vec(EulerForY(b.direction), 2) +
                        ",\"scale\":" + Vec(dvec3(2 * b.radius, b.length / 2, 2 * b.radius)) +
                        "},\"components\":[{\"type\":\"MeshRenderer\",\"mesh\":\"Capsule\",\"color\":\"#EFE7D4FF\"},"
-                       "{\"type\":\"CapsuleCollider\",\"radius\":0.5,\"height\":2,\"direction\":1}]}";
+                       "{\"type\":\"CapsuleCollider\",\"radius\":0.5,\"height\":2,\"direction\":1,\"enabled\":false}]}";
             }
         }
     }
@@ -130,7 +136,8 @@ struct Writer {
             out += ",\"components\":[{\"type\":\"LinkProxy\",\"maxTime\":1,\"linkList\":[";
             const std::vector<int> links = DependentLinks(part);
             for (std::size_t i = 0; i < links.size(); ++i) out += (i ? "," : "") + Quote(PartPath(links[i]));
-            out += "]},{\"type\":\"BallRootProxy\",\"WaitATKTime\":0.2,\"force\":[0,0,200]}]";
+            const double push = kHitSpeedChange / kFixedStep * m.design.ragdoll[static_cast<std::size_t>(part)].mass;
+            out += "]},{\"type\":\"BallRootProxy\",\"WaitATKTime\":0.2,\"force\":[0,0," + Num(push, 0) + "]}]";
         } else {
             out += ",\"layer\":\"UI\"";
         }

@@ -1,0 +1,272 @@
+#include "game/battle/ball_cluster.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/format.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
+#include "game/battle/link_proxy.h"
+#include "game/core/object_pool.h"
+#include "game/core/send.h"
+#include "game/economy/settings_mgr.h"
+
+namespace {
+
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// One unit toward zero, stopping at zero: 3 → 2, −2.5 → −1.5, 0.4 → 0.
+float TowardZero(float v) {
+    if (v > 0) return std::max(0.0f, v - 1);
+    if (v < 0) return std::min(0.0f, v + 1);
+    return 0;
+}
+
+engine::Vector3 DrawDirection() {
+    const float x = engine::Random::Range(-5.0f, 5.0f);
+    const float z = engine::Random::Range(-5.0f, 5.0f);
+    return {x, 0, z};
+}
+
+const std::vector<std::string> kNoKeys;
+
+}  // namespace
+
+// BallRootProxy
+
+void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const engine::Muscle& muscle, int index) {
+    bodyIndex = index;
+    muscle_ = muscle;
+    isBreak = false;
+    forceRB = muscle.rigidbody;
+    if (!linkProxy_) {
+        linkProxy_ = GetComponent<LinkProxy>();
+        if (LinkProxy* link = linkProxy_.Get()) link->breakEvent.AddListener(this, &BallRootProxy::OnBreakEvent);
+    }
+    BallList.clear();
+    state_ = ItemViewState::Use;
+    destoryTR = destory;
+
+    const RoleDataMgr& roleData = RoleDataMgr::Instance();
+    const std::vector<engine::Transform*> children = transform()->children();
+    for (int i = 0; i < static_cast<int>(children.size()); ++i) {
+        engine::GameObject* child = children[static_cast<std::size_t>(i)]->gameObject();
+        if (Contains(child->name(), "bone")) {
+            boneList.emplace_back(child->transform());
+            continue;
+        }
+        auto* sphere = child->GetComponent<engine::SphereCollider>();
+        if (!sphere) sphere = &child->AddComponent<engine::SphereCollider>();
+        sphere->SetIsTrigger(true);
+        child->SetTag("Ball");
+        auto* ball = child->GetComponent<MiniBallProxy>();
+        if (!ball) ball = &child->AddComponent<MiniBallProxy>();
+        const RoleDataMgr::RoleDataPtr* entry = roleData.Find(engine::Format("{0}_{1}", bodyIndex, i));
+        // A ball the doll data does not know ends the part's set-up: the children after it stay
+        // as they are and the counts keep their earlier values.
+        if (!entry) return;
+        ball->InitData(*entry);
+        ball->InitBall(bodyIndex, i, true);
+        ball->SetShowLayer();
+        BallList.push_back(ball);
+    }
+    originBallCount = static_cast<int>(BallList.size());
+    breakCount = static_cast<int>(static_cast<float>(originBallCount) * 0.5f);
+}
+
+void BallRootProxy::Hit(MiniBallProxy* ball) {
+    if (!ball) return;
+    if (atkTime <= 0) {
+        if (engine::Rigidbody* body = forceRB.Get()) body->AddForceAtPosition(force, ball->transform()->position());
+        atkTime = WaitATKTime;
+    }
+    HideBall(ball);
+    Send::SendMsg(SendType::StartContinuousHaptic);
+    if (static_cast<int>(hitBallList.size()) < breakCount) return;
+    if (LinkProxy* link = linkProxy_.Get()) link->TryBreakLink(destoryTR.Get(), true);
+    const std::string& name = gameObject()->name();
+    if (!Contains(name, "spine") && (Contains(name, "Leg") || Contains(name, "Foot")))
+        DollMgr::Instance().BreakLeg(Contains(name, "left"));
+    Break();
+}
+
+void BallRootProxy::HideBall(MiniBallProxy* ball) {
+    if (!ball || ball->isBallFall) return;
+    if (!ball->inHitList_) {
+        ball->inHitList_ = true;
+        hitBallList.push_back(ball);
+    }
+    ball->transform()->SetParent(destoryTR.Get(), true);
+    ball->SetHideLayer();
+    ball->FallDownBall();
+}
+
+void BallRootProxy::Break() {
+    if (isBreak) return;
+    SettingsMgr::Instance()->PlaySound(SoundType::Break);
+    isBreak = true;
+    for (const engine::Ref<engine::Transform>& boneRef : boneList) {
+        engine::Transform* bone = boneRef.Get();
+        if (!bone) continue;
+        bone->SetParent(destoryTR.Get(), true);
+        engine::GameObject* go = bone->gameObject();
+        // The bone's solid collider waits switched off while the part is on the doll.
+        for (engine::Collider* collider : go->GetComponents<engine::Collider>()) collider->SetEnabled(true);
+        auto* body = go->GetComponent<engine::Rigidbody>();
+        if (!body) body = &go->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(false);
+    }
+    state_ = ItemViewState::None;
+    const std::vector<MiniBallProxy*> balls = BallList;
+    for (MiniBallProxy* ball : balls) HideBall(ball);
+    Send::SendMsg(SendType::DisconnectMuscle, {linkProxy_.Get()});
+}
+
+void BallRootProxy::SetCollider(bool show) {
+    for (MiniBallProxy* ball : BallList) ball->SetColliderState(show);
+}
+
+void BallRootProxy::ResetBall() {
+    engine::Routines::StopAll(*this);
+    for (MiniBallProxy* ball : BallList) ball->Recycle();
+    BallList.clear();
+}
+
+void BallRootProxy::Update() {
+    if (atkTime > 0) atkTime -= engine::Time::deltaTime();
+}
+
+// MiniBallProxy
+
+void MiniBallProxy::InitBall(int body, int index, bool isInit) {
+    bodyIndex = body;
+    miniBallIndex = index;
+    isJump = isBallFall = isBallMove = hasJump = false;
+    spCollider = GetComponent<engine::SphereCollider>();
+    engine::Transform* parent = transform()->parent();
+    root_ = parent ? parent->gameObject()->GetComponent<BallRootProxy>() : nullptr;
+    if (!isInit) return;
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->miniBallDic[GetKey()] = this;
+}
+
+std::string MiniBallProxy::GetKey() const {
+    return engine::Format("{0}_{1}", bodyIndex, miniBallIndex);
+}
+
+const std::vector<std::string>& MiniBallProxy::nearStrList1() const {
+    return data_ ? data_->near1StrList : kNoKeys;
+}
+const std::vector<std::string>& MiniBallProxy::nearStrList2() const {
+    return data_ ? data_->near2StrList : kNoKeys;
+}
+
+std::vector<std::string> MiniBallProxy::GetNearList(float r, bool /*isFirst*/) const {
+    std::vector<std::string> keys = nearStrList1();
+    const std::vector<std::string>& second = nearStrList2();
+    if (r - 0.05f > 0 && !second.empty()) keys.insert(keys.end(), second.begin(), second.end());
+    return keys;
+}
+
+void MiniBallProxy::FallDownBall() {
+    SetColliderState(false);
+    isBallFall = true;
+    fallTime = 0;
+    originDir = DrawDirection();
+    moveDir = glm::length(originDir) > 0 ? glm::normalize(originDir) * downMulH : engine::Vector3(0);
+}
+
+void MiniBallProxy::SetShowLayer() {
+    gameObject()->SetLayer(engine::LayerMask::Skin);
+}
+void MiniBallProxy::SetHideLayer() {
+    gameObject()->SetLayer(engine::LayerMask::HitBall);
+}
+
+void MiniBallProxy::SetColliderState(bool on) {
+    if (engine::SphereCollider* c = spCollider.Get()) c->SetEnabled(on);
+}
+
+void MiniBallProxy::Recycle() {
+    isBallFall = false;
+    ObjectPool::Instance().Recycle(gameObject(), false);
+}
+
+void MiniBallProxy::StartJump() {
+    isJump = true;
+    jumpTime = 0;
+    hasJump = true;
+    JumpSpeed = engine::Random::Range(0.75f, 2.0f);
+}
+
+void MiniBallProxy::StartSlide() {
+    isBallMove = true;
+    groundTime = engine::Random::Range(0.25f, 1.5f);
+    GroundMoveSpeed = engine::Random::Range(0.25f, 0.7f);
+    if (originDir == engine::Vector3(0)) originDir = DrawDirection();
+    moveDir = originDir * downMulH;
+    groundDir = {TowardZero(moveDir.x), 0, TowardZero(moveDir.z)};
+}
+
+void MiniBallProxy::Update() {
+    if (!isBallFall) return;
+    const float dt = engine::Time::deltaTime();
+    engine::Transform* t = transform();
+    engine::Vector3 p = t->position();
+
+    // Falling, whenever above the floor (the hop included), on an ever-growing fall time.
+    if (p.y > 0) {
+        fallTime += dt;
+        p.y = std::max(0.0f, p.y - downMulV * gravity * fallTime * fallTime * dt);
+        p.x += moveDir.x * dt;
+        p.z += moveDir.z * dt;
+        if (p.y <= 0) {
+            p.y = 0;
+            if (!hasJump) StartJump();
+        }
+    } else if (!hasJump) {
+        StartJump();
+    }
+    // The one hop, on top of the fall of the same frame.
+    if (isJump) {
+        jumpTime += dt;
+        p.y = std::max(0.0f, p.y + (JumpSpeed - jumpTime * jumpTime * downMulV * gravity) * dt);
+        p.x += moveDir.x * dt;
+        p.z += moveDir.z * dt;
+        if (p.y <= 0) {
+            p.y = 0;
+            isJump = false;
+            StartSlide();
+        }
+    }
+    // Sliding to a stop; the frame the timer runs out still moves once.
+    if (isBallMove) {
+        if (groundTime < 0) {
+            isBallMove = false;
+            isHide = true;
+            groundTime = 0;
+        }
+        groundTime -= dt * GroundMoveSpeed;
+        p += groundTime * groundDir * dt * groundMoveMul;
+    }
+    t->SetPosition(p);
+    if (p.z < kFieldMinZ || p.z > kFieldMaxZ || p.x > kFieldMaxX || p.x < kFieldMinX) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    if (isHide) {
+        hideTime -= dt;
+        if (hideTime <= 0) {
+            isHide = false;
+            gameObject()->SetActive(false);
+        }
+    }
+}

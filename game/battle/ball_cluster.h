@@ -1,0 +1,138 @@
+// The ball clusters that make a doll's skin. BallRootProxy sits on each body part and owns its
+// balls (children in child order, "bone" children aside): a hit pushes the part's ragdoll body
+// (at most once per WaitATKTime), knocks the ball off, and at half the balls breaks the part away,
+// freeing its bones and dropping the rest of its balls. MiniBallProxy sits on each ball: a
+// knocked-off ball drops, hops once on the floor, slides, and vanishes, moved by hand each frame
+// (only falling balls do any work).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/puppet_master.h"
+#include "engine/base/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "game/battle/role_data_mgr.h"
+#include "game/weapons/weapon_types.h"
+
+namespace engine {
+class Rigidbody;
+class SphereCollider;
+class Transform;
+}  // namespace engine
+
+class LinkProxy;
+class MiniBallProxy;
+
+class BallRootProxy : public engine::Behaviour {
+public:
+    /// Bind the part: its balls from the children (each given a trigger sphere, the tag "Ball"
+    /// and a MiniBallProxy, registered in the current doll under its key) until a child has no
+    /// role data, and its bones. dollId is not used.
+    void SetData(engine::Transform* destoryTR, int dollId, const engine::Muscle& muscle, int bodyIndex);
+    /// A weapon hit on one of the part's balls: push, knock off, maybe break the part.
+    void Hit(MiniBallProxy* ball);
+    /// Knock one ball off (no push, no break check); nothing if it is already falling.
+    void HideBall(MiniBallProxy* ball);
+    /// Break the part away, once: bones fall free, the remaining balls drop, DisconnectMuscle.
+    void Break();
+    /// The link's break event.
+    void OnBreakEvent() { Break(); }
+    /// Every ball's collider on or off.
+    void SetCollider(bool show);
+    /// Hand every ball back to the pool and forget them (the doll is being cleared).
+    void ResetBall();
+
+    int OriginBallCount() const { return originBallCount; }
+    int CurrentBallCount() const { return originBallCount - static_cast<int>(hitBallList.size()); }
+
+    LinkProxy* linkProxy() const { return linkProxy_.Get(); }
+    ItemViewState State() const { return state_; }
+    const engine::Muscle& Muscle() const { return muscle_; }
+
+    void Update() override;
+    bool wantsUpdate() const override { return atkTime > 0; }
+
+    bool isBreak = false;
+    engine::Ref<engine::Transform> destoryTR;  ///< the doll's debris root
+    int breakCount = 0;                        ///< hit balls at which the part breaks: ⌊balls × 0.5⌋
+    std::vector<engine::Ref<engine::Transform>> boneList;
+    /// Balls hit so far, each once. Balls live as long as their doll: the doll's teardown resets
+    /// every cluster before it destroys anything, so these stay valid.
+    std::vector<MiniBallProxy*> hitBallList;
+    engine::Ref<engine::Rigidbody> forceRB;  ///< the muscle's ragdoll body; hits push it
+    std::vector<MiniBallProxy*> BallList;    ///< the balls in child order
+    float WaitATKTime = 0.2f;                ///< seconds between two pushes
+    float atkTime = 0;                       ///< seconds until the part can be pushed again
+    int originBallCount = 1;
+    engine::Vector3 force{0, 0, 200};  ///< newtons, world, applied at the hit ball for one step
+    int bodyIndex = 0;
+
+private:
+    engine::Ref<LinkProxy> linkProxy_;
+    ItemViewState state_ = ItemViewState::None;
+    engine::Muscle muscle_;
+};
+
+class MiniBallProxy : public engine::Behaviour {
+public:
+    /// The field's edges: a ball that leaves them while falling is gone at once.
+    static constexpr float kFieldMinX = -3, kFieldMaxX = 3, kFieldMinZ = 0, kFieldMaxZ = 6.7f;
+
+    /// Take the record's neighbour rings (shared, not copied).
+    void InitData(const RoleDataMgr::RoleDataPtr& entry) { data_ = entry; }
+    /// Store the key numbers, reset the fall, find the collider and the part; with isInit,
+    /// register in the current doll's ball map.
+    void InitBall(int body, int index, bool isInit);
+    std::string GetKey() const;
+    /// A copy of the first ring, followed by the second when r − 0.05 > 0 and it is not empty.
+    std::vector<std::string> GetNearList(float r, bool isFirst) const;
+    const std::vector<std::string>& nearStrList1() const;
+    const std::vector<std::string>& nearStrList2() const;
+
+    /// Start the fall: collider off, a random horizontal drift.
+    void FallDownBall();
+    void SetShowLayer();
+    void SetHideLayer();
+    void SetColliderState(bool on);
+    /// Back to the pool (deactivated where it is; the doll's teardown destroys it).
+    void Recycle();
+
+    BallRootProxy* CurBallRootProxy() const { return root_.Get(); }
+
+    void Update() override;
+    bool wantsUpdate() const override { return isBallFall; }
+
+    bool isBallFall = false;
+    bool isBallMove = false;
+    float fallTime = 0;
+    float jumpTime = 0;
+    float groundTime = 0;
+    bool hasJump = false;
+    engine::Vector3 moveDir{0};    ///< horizontal drift per second while falling and hopping
+    engine::Vector3 originDir{0};  ///< the drift direction drawn at the fall
+    float gravity = 9.8f;
+    float downMulH = 1;
+    float downMulV = 1.5f;
+    float groundMoveMul = 0.225f;
+    bool isJump = false;
+    float GroundMoveSpeed = 1;
+    float JumpSpeed = 1;
+    bool isHide = false;
+    float hideTime = 1;
+    engine::Ref<engine::SphereCollider> spCollider;
+    engine::Vector3 groundDir{0};
+    int bodyIndex = 0;
+    int miniBallIndex = 0;
+
+private:
+    friend class BallRootProxy;
+    void StartJump();
+    void StartSlide();
+
+    bool inHitList_ = false;  ///< counted in its part's hitBallList
+    engine::Ref<BallRootProxy> root_;
+    RoleDataMgr::RoleDataPtr data_;
+};

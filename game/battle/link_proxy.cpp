@@ -1,0 +1,48 @@
+#include "game/battle/link_proxy.h"
+
+#include "engine/base/time.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/layers.h"
+#include "game/core/send.h"
+
+void LinkProxy::TryBreakLink(engine::Transform* destoryTR, bool current) {
+    isCurrent = current;
+    Break(destoryTR);
+    // Copies of the handles: a dependent's break must not disturb this walk.
+    const std::vector<engine::Ref<LinkProxy>> links = linkList;
+    for (const engine::Ref<LinkProxy>& link : links)
+        if (LinkProxy* l = link.Get(); l && !l->isBreak) l->TryBreakLink(destoryTR, false);
+}
+
+void LinkProxy::Break(engine::Transform* destoryTR) {
+    isBreak = true;
+    engine::GameObject* go = gameObject();
+    go->SetLayer(engine::LayerMask::Player);
+    transform()->SetParent(destoryTR, true);
+    auto* capsule = go->GetComponent<engine::CapsuleCollider>();
+    if (!capsule) capsule = &go->AddComponent<engine::CapsuleCollider>();
+    capsule->SetRadius(kBreakRadius);
+    capsule->SetHeight(kBreakHeight);
+    capsule->SetDirection(0);
+    if (!go->GetComponent<engine::Rigidbody>()) go->AddComponent<engine::Rigidbody>();
+    Send::SendMsg(SendType::HitPart);
+}
+
+void LinkProxy::Update() {
+    if (!isBreak) return;
+    curTime += engine::Time::deltaTime();
+    if (curTime < maxTime) return;
+    curTime = 0;
+    isCallBack = true;
+    breakEvent.Invoke();
+}
+
+void LinkProxy::OnCollisionEnter(const engine::Collision&) {
+    // A part broken directly waits for its timer; one torn off with its parent falls apart at
+    // its first touch.
+    if (isCurrent || isCallBack) return;
+    isCallBack = true;
+    breakEvent.Invoke();
+}

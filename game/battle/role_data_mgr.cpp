@@ -1,0 +1,49 @@
+#include "game/battle/role_data_mgr.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/core/local_asset_mgr.h"
+
+void RoleDataMgr::Init() {
+    InitMsg();
+}
+
+void RoleDataMgr::InitMsg() {
+    Send::RegisterMsg(SendType::ClearDollData, {this, &RoleDataMgr::OnClearDollData});
+    Send::RegisterMsg(SendType::TryLoadRoleData, {this, &RoleDataMgr::OnTryLoadRoleData});
+}
+
+void RoleDataMgr::ClearMsg() {
+    Send::UnregisterMsg(SendType::ClearDollData, {this, &RoleDataMgr::OnClearDollData});
+    Send::UnregisterMsg(SendType::TryLoadRoleData, {this, &RoleDataMgr::OnTryLoadRoleData});
+}
+
+void RoleDataMgr::OnTryLoadRoleData(const MsgArgs& args) {
+    LoadData(MsgArg<int>(args, 0));
+}
+
+void RoleDataMgr::LoadData(int roleID) {
+    std::shared_ptr<engine::TextAsset> text =
+        LocalAssetMgr::Instance().LoadFile("Level", "Doll" + std::to_string(roleID), false);
+    if (!text || text->text.empty()) return;
+    for (RoleDataInfo& info : GetData(text->text)) {
+        std::string key = info.ballKey;
+        m_roleDataDic[std::move(key)] = std::make_shared<const RoleDataInfo>(std::move(info));
+    }
+    // The text is not kept: the cache lets it go at the next unload of unused assets.
+}
+
+std::vector<RoleDataInfo> RoleDataMgr::GetData(const std::string& text) {
+    const nlohmann::json root = nlohmann::json::parse(text);
+    Serialization<RoleDataInfo> data;
+    const nlohmann::json& list = root.at("target");
+    data.target.reserve(list.size());
+    for (const nlohmann::json& record : list) {
+        RoleDataInfo info;
+        info.ballKey = record.at("ballKey").get<std::string>();
+        info.near1StrList = record.at("near1StrList").get<std::vector<std::string>>();
+        info.near2StrList = record.at("near2StrList").get<std::vector<std::string>>();
+        data.target.push_back(std::move(info));
+    }
+    return std::move(data.ToList());
+}
