@@ -38,7 +38,9 @@ void SwitchProxy::Refresh(bool isSkipAnim) {
     }
 }
 
-bool SoundProxy::IsOn() const { return SettingsMgr::Instance()->OpenMusic(); }
+bool SoundProxy::IsOn() const {
+    return SettingsMgr::Instance()->OpenMusic();
+}
 
 void SoundProxy::OnBtnSoundClick() {
     SettingsMgr& settings = *SettingsMgr::Instance();
@@ -47,7 +49,9 @@ void SoundProxy::OnBtnSoundClick() {
     settings.PlaySound(SoundType::Click);
 }
 
-bool VibrateProxy::IsOn() const { return SettingsMgr::Instance()->OpenVirate(); }
+bool VibrateProxy::IsOn() const {
+    return SettingsMgr::Instance()->OpenVirate();
+}
 
 void VibrateProxy::OnBtnVibrateClick() {
     SettingsMgr& settings = *SettingsMgr::Instance();

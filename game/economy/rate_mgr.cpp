@@ -42,7 +42,8 @@ void RateMgr::ShowRate(int level, int stage) {
         case 2:
             if (level != 10) return;
             break;
-        default: return;
+        default:
+            return;
     }
     OpenRate();
 }
@@ -59,11 +60,15 @@ bool RateMgr::ChangeWithLast() const {
     return m_lastRateTime == 0 || TimeMgr::GetTimeStamp(true) - m_lastRateTime > kPromptSpacing - 1;
 }
 
-void RateMgr::HasRate() { LocalSave::SetBool(RATE_KEY, true); }
+void RateMgr::HasRate() {
+    LocalSave::SetBool(RATE_KEY, true);
+}
 
 void RateMgr::OnStageLevelChange(const MsgArgs&) {
     const LevelMgr& levels = LevelMgr::Instance();
     ShowRate(levels.CurLevel(), levels.StageLevel());
 }
 
-void RateMgr::OnAlreadyRate(const MsgArgs&) { HasRate(); }
+void RateMgr::OnAlreadyRate(const MsgArgs&) {
+    HasRate();
+}

@@ -64,8 +64,7 @@ void LevelChooseItemView::ClearData() {
 void LevelChooseWindow::InitCtrl() {
     btnClose = Util::GetChildControl<engine::Button>(this, "Root/btnClose");
     circularScroll = Util::GetChildControl<engine::CircularScroll>(this, "Root/SR");
-    if (circularScroll)
-        circularScroll->Init([this](engine::GameObject* cell, int id) { ScrollCallBack(cell, id); });
+    if (circularScroll) circularScroll->Init([this](engine::GameObject* cell, int id) { ScrollCallBack(cell, id); });
 }
 
 void LevelChooseWindow::OnPreOpen() {

@@ -33,14 +33,14 @@ public:
     void ClearData();
 
     engine::Ref<engine::Button> btn;
-    engine::Ref<engine::Image> imgRole;      ///< "imgRole": the stage's picture
-    engine::Ref<engine::GameObject> lockGO;  ///< "imgDark": the locked cover
+    engine::Ref<engine::Image> imgRole;        ///< "imgRole": the stage's picture
+    engine::Ref<engine::GameObject> lockGO;    ///< "imgDark": the locked cover
     engine::Ref<engine::GameObject> chooseGO;  ///< "imgChoose": the current-stage frame
-    std::string chooseLevel;                 ///< the cell's level code; empty before the first fill
+    std::string chooseLevel;                   ///< the cell's level code; empty before the first fill
     int level = 1;
-    int stageLevel = 1;                      ///< from 1
-    engine::Ref<engine::Text> txtTest;       ///< "test": id : level-stage
-    engine::Ref<engine::Text> txtLock;       ///< "imgDark/txtLock": the cell's number
+    int stageLevel = 1;                 ///< from 1
+    engine::Ref<engine::Text> txtTest;  ///< "test": id : level-stage
+    engine::Ref<engine::Text> txtLock;  ///< "imgDark/txtLock": the cell's number
 
 private:
     engine::Ref<engine::GameObject> itemGO_;
@@ -58,7 +58,7 @@ public:
     /// The list's fill action for a cell that comes into view.
     void ScrollCallBack(engine::GameObject* cell, int id);
 
-    int showCount = 30;  ///< cells in the list
+    int showCount = 30;                                  ///< cells in the list
     engine::Ref<engine::CircularScroll> circularScroll;  ///< "Root/SR"
     engine::Ref<engine::Button> btnClose;                ///< "Root/btnClose"
 };

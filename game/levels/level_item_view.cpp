@@ -21,9 +21,15 @@ void StageItemView::SetData(bool isBoss, bool isVIP, StageState stageState) {
         color = colorVip;
     } else {
         switch (stageState) {
-            case StageState::UnPass: color = colorUnPass; break;
-            case StageState::Current: color = colorCurrent; break;
-            case StageState::Pass: color = colorPass; break;
+            case StageState::UnPass:
+                color = colorUnPass;
+                break;
+            case StageState::Current:
+                color = colorCurrent;
+                break;
+            case StageState::Pass:
+                color = colorPass;
+                break;
         }
     }
     ToolMgr::SetSprite(imgIcon.Get(), sprite, "UI", true);
@@ -40,7 +46,8 @@ void StageItemView::ClearData() {
 LevelItemView::LevelItemView(engine::GameObject* root) : itemGO_(root) {
     colorCurrent = "AF83FFFF";
     colorVip = "FF980BFF";
-    if (engine::Transform* t = root ? root->transform()->Find("Level/levelRoot/item") : nullptr) itemPrefab = t->gameObject();
+    if (engine::Transform* t = root ? root->transform()->Find("Level/levelRoot/item") : nullptr)
+        itemPrefab = t->gameObject();
     if (engine::Transform* t = root ? root->transform()->Find("Level/levelRoot") : nullptr; t && t->isRect())
         transListParent = static_cast<engine::RectTransform*>(t);
     txtGold = Util::GetChildControl<AnimText>(root, "bgMoney/txtGold");
@@ -87,11 +94,15 @@ void LevelItemView::SetData() {
     const bool isVIP = levels.CurLevel() % LevelMgr::LEVEL_VIP == 0;
     const int current = levels.StageLevel();
     for (int i = 0; i < stageCount; ++i) {
-        if (static_cast<int>(itemProxyList.size()) <= i) itemProxyList.push_back(std::make_unique<StageItemView>(NewMarker()));
-        const StageState state = i < current ? StageState::Pass : i == current ? StageState::Current : StageState::UnPass;
+        if (static_cast<int>(itemProxyList.size()) <= i)
+            itemProxyList.push_back(std::make_unique<StageItemView>(NewMarker()));
+        const StageState state = i < current    ? StageState::Pass
+                                 : i == current ? StageState::Current
+                                                : StageState::UnPass;
         itemProxyList[static_cast<std::size_t>(i)]->SetData((i + 1) % LevelMgr::BOSS_STAGE == 0, isVIP, state);
     }
-    for (std::size_t i = static_cast<std::size_t>(stageCount); i < itemProxyList.size(); ++i) itemProxyList[i]->ClearData();
+    for (std::size_t i = static_cast<std::size_t>(stageCount); i < itemProxyList.size(); ++i)
+        itemProxyList[i]->ClearData();
 
     if (txtGold) txtGold->SetTarget(CurrencyMgr::Instance().CurrentGold());
     if (!vipLevel) {

@@ -56,9 +56,9 @@ public:
     engine::Ref<engine::GameObject> itemPrefab;          ///< "Level/levelRoot/item", kept hidden
     engine::Ref<engine::RectTransform> transListParent;  ///< "Level/levelRoot"
     std::vector<std::unique_ptr<StageItemView>> itemProxyList;
-    engine::Ref<AnimText> txtGold;          ///< "bgMoney/txtGold"
-    engine::Ref<engine::Text> txtStage;     ///< "Level/txtStage": the level number
-    engine::Ref<engine::Text> txtLevel;     ///< "Level/txtLevel": the stage caption
+    engine::Ref<AnimText> txtGold;       ///< "bgMoney/txtGold"
+    engine::Ref<engine::Text> txtStage;  ///< "Level/txtStage": the level number
+    engine::Ref<engine::Text> txtLevel;  ///< "Level/txtLevel": the stage caption
     std::string colorCurrent;
     std::string colorVip;
     engine::Ref<engine::GameObject> vipGO;  ///< "vip": the reward-level badge

@@ -38,4 +38,6 @@ void AnimText::OnDisable() {
     skipAnim = true;
 }
 
-void AnimText::Show() { SetText(headStr + std::to_string(curValue) + endStr); }
+void AnimText::Show() {
+    SetText(headStr + std::to_string(curValue) + endStr);
+}

@@ -20,15 +20,15 @@ public:
     void OnDisable() override;
     bool wantsUpdate() const override { return true; }
 
-    std::string headStr;          ///< shown before the number
-    std::string endStr;           ///< shown after the number ("%")
-    float animTime = 0.3f;        ///< seconds of a count
-    float curAnimTime = 0;        ///< seconds into the running count
+    std::string headStr;    ///< shown before the number
+    std::string endStr;     ///< shown after the number ("%")
+    float animTime = 0.3f;  ///< seconds of a count
+    float curAnimTime = 0;  ///< seconds into the running count
     std::int64_t targetValue = 0;
-    std::int64_t curValue = 0;    ///< the value shown
-    std::int64_t lastValue = 0;   ///< where the running count started
-    bool skipAnim = true;         ///< the next SetTarget jumps
-    int skipNumLimit = 3;         ///< changes up to this size jump
+    std::int64_t curValue = 0;   ///< the value shown
+    std::int64_t lastValue = 0;  ///< where the running count started
+    bool skipAnim = true;        ///< the next SetTarget jumps
+    int skipNumLimit = 3;        ///< changes up to this size jump
 
 private:
     void Show();

@@ -33,7 +33,15 @@ void ButtonScale::OnHover(bool isOver) {
     TweenTo(isOver ? _mScale * hover : _mScale, hoverDuration);
 }
 
-void ButtonScale::OnPointerEnter(engine::PointerEventData&) { OnHover(true); }
-void ButtonScale::OnPointerExit(engine::PointerEventData&) { OnHover(false); }
-void ButtonScale::OnPointerDown(engine::PointerEventData&) { OnPress(true); }
-void ButtonScale::OnPointerUp(engine::PointerEventData&) { OnPress(false); }
+void ButtonScale::OnPointerEnter(engine::PointerEventData&) {
+    OnHover(true);
+}
+void ButtonScale::OnPointerExit(engine::PointerEventData&) {
+    OnHover(false);
+}
+void ButtonScale::OnPointerDown(engine::PointerEventData&) {
+    OnPress(true);
+}
+void ButtonScale::OnPointerUp(engine::PointerEventData&) {
+    OnPress(false);
+}

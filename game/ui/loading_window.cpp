@@ -4,14 +4,18 @@
 #include "engine/base/time.h"
 #include "game/ui/util.h"
 
-void LoadingWindow::InitCtrl() { imgFill = Util::GetChildControl<engine::Image>(this, "Root/bg/fillBg/fill"); }
+void LoadingWindow::InitCtrl() {
+    imgFill = Util::GetChildControl<engine::Image>(this, "Root/bg/fillBg/fill");
+}
 
 void LoadingWindow::OnPreOpen() {
     fill = 0;
     if (imgFill) imgFill->SetFillAmount(0);
 }
 
-void LoadingWindow::InitMsg() { Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress}); }
+void LoadingWindow::InitMsg() {
+    Send::RegisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});
+}
 
 void LoadingWindow::ClearMsg() {
     Send::UnregisterMsg(SendType::LoadingProgress, {this, &LoadingWindow::OnLoadingProgress});

@@ -19,6 +19,6 @@ public:
     /// The load progress message; the bar keeps its own schedule, so the value is not used.
     void OnLoadingProgress(const MsgArgs& args);
 
-    float fill = 0;                    ///< shown progress, 0 to about 0.9
+    float fill = 0;                      ///< shown progress, 0 to about 0.9
     engine::Ref<engine::Image> imgFill;  ///< "Root/bg/fillBg/fill"
 };

@@ -16,7 +16,9 @@ void MainWindow::InitCtrl() {
     levelItemView = std::make_unique<LevelItemView>(stageRoot ? stageRoot->gameObject() : nullptr);
 }
 
-void MainWindow::OnOpen() { levelItemView->SetData(); }
+void MainWindow::OnOpen() {
+    levelItemView->SetData();
+}
 
 void MainWindow::OnClose() {
     levelItemView->ClearData();
@@ -32,9 +34,13 @@ constexpr ButtonBinding<MainWindow> kButtons[] = {{&MainWindow::btnStart, &MainW
 
 }  // namespace
 
-void MainWindow::InitMsg() { BindButtons<MainWindow>(this, kButtons); }
+void MainWindow::InitMsg() {
+    BindButtons<MainWindow>(this, kButtons);
+}
 
-void MainWindow::ClearMsg() { UnbindButtons<MainWindow>(this, kButtons); }
+void MainWindow::ClearMsg() {
+    UnbindButtons<MainWindow>(this, kButtons);
+}
 
 void MainWindow::OnBtnStartClick() {
     SettingsMgr::Instance()->PlaySound(SoundType::ClickUse);

@@ -22,9 +22,9 @@ public:
     void OnBtnSettingClick();
     void OnBtnChooseClick();
 
-    engine::Ref<engine::Button> btnStart;    ///< "Root/btnStart"
-    engine::Ref<engine::Button> btnStore;    ///< "Root/btnStore"
-    engine::Ref<engine::Button> btnSetting;  ///< "Root/btnSetting"
-    engine::Ref<engine::Button> btnChoose;   ///< "Root/btnChoose"
+    engine::Ref<engine::Button> btnStart;          ///< "Root/btnStart"
+    engine::Ref<engine::Button> btnStore;          ///< "Root/btnStore"
+    engine::Ref<engine::Button> btnSetting;        ///< "Root/btnSetting"
+    engine::Ref<engine::Button> btnChoose;         ///< "Root/btnChoose"
     std::unique_ptr<LevelItemView> levelItemView;  ///< on "Root/StageRoot"
 };

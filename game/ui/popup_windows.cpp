@@ -17,7 +17,9 @@
 
 namespace {
 
-void Click() { SettingsMgr::Instance()->PlaySound(SoundType::Click); }
+void Click() {
+    SettingsMgr::Instance()->PlaySound(SoundType::Click);
+}
 
 }  // namespace
 
@@ -35,8 +37,12 @@ void PauseWindow::InitCtrl() {
     btnContinue = Util::GetChildControl<engine::Button>(this, "Root/btnContinue");
 }
 
-void PauseWindow::InitMsg() { BindButtons<PauseWindow>(this, kPauseButtons); }
-void PauseWindow::ClearMsg() { UnbindButtons<PauseWindow>(this, kPauseButtons); }
+void PauseWindow::InitMsg() {
+    BindButtons<PauseWindow>(this, kPauseButtons);
+}
+void PauseWindow::ClearMsg() {
+    UnbindButtons<PauseWindow>(this, kPauseButtons);
+}
 
 void PauseWindow::OnBtnMainClick() {
     Click();
@@ -52,7 +58,9 @@ void PauseWindow::OnBtnCloseClick() {
     WindowMgr::Instance().OpenWindow("BattleWindow");
 }
 
-void PauseWindow::OnBtnContinueClick() { OnBtnCloseClick(); }
+void PauseWindow::OnBtnContinueClick() {
+    OnBtnCloseClick();
+}
 
 // SettingWindow
 
@@ -78,8 +86,12 @@ void SettingWindow::OnPreOpen() {
     if (btnPrivacy) btnPrivacy->gameObject()->SetActive(HW::Instance()->IsShowGDPR());
 }
 
-void SettingWindow::InitMsg() { BindButtons<SettingWindow>(this, kSettingButtons); }
-void SettingWindow::ClearMsg() { UnbindButtons<SettingWindow>(this, kSettingButtons); }
+void SettingWindow::InitMsg() {
+    BindButtons<SettingWindow>(this, kSettingButtons);
+}
+void SettingWindow::ClearMsg() {
+    UnbindButtons<SettingWindow>(this, kSettingButtons);
+}
 
 void SettingWindow::OnBtnPrivacyClick() {
     Click();
@@ -103,8 +115,12 @@ void RateWindow::InitCtrl() {
     btnNo = Util::GetChildControl<engine::Button>(this, "Root/bgBlack/btnNo");
 }
 
-void RateWindow::InitMsg() { BindButtons<RateWindow>(this, kRateButtons); }
-void RateWindow::ClearMsg() { UnbindButtons<RateWindow>(this, kRateButtons); }
+void RateWindow::InitMsg() {
+    BindButtons<RateWindow>(this, kRateButtons);
+}
+void RateWindow::ClearMsg() {
+    UnbindButtons<RateWindow>(this, kRateButtons);
+}
 
 void RateWindow::OnBtnYesClick() {
     Click();
@@ -118,7 +134,9 @@ void RateWindow::OnBtnNoClick() {
     CloseWindow();
 }
 
-void RateWindow::OpenRate() { engine::NativeHost::Current().CallStatic("com.aar.rate.RateUtils", "ShowRate", {}); }
+void RateWindow::OpenRate() {
+    engine::NativeHost::Current().CallStatic("com.aar.rate.RateUtils", "ShowRate", {});
+}
 
 // TipWindow
 

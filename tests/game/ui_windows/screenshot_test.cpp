@@ -31,7 +31,12 @@ protected:
     static inline std::unique_ptr<engine::platform::PlatformBackend> backend;
 };
 
-std::string ShotName(const Shot& s) { return std::string(s.window) + "_" + std::to_string(s.height); }
+std::string ShotName(const Shot& s) {
+    return std::string(s.window) + "_" + std::to_string(s.height);
+}
+void PrintTo(const Shot& s, std::ostream* os) {
+    *os << ShotName(s);
+}
 
 TEST_P(WindowShots, DrawsFinished) {
     const Shot& s = GetParam();
@@ -76,10 +81,11 @@ TEST_P(WindowShots, DrawsFinished) {
             ++counts[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
         }
     ASSERT_FALSE(counts.empty()) << s.control << " is off the screen";
-    const int bin = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const int bin =
+        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     const engine::Vector3 seen(bin / 64 * 32 + 16, bin / 8 % 8 * 32 + 16, bin % 8 * 32 + 16);
-    EXPECT_LT(glm::distance(seen, s.rgb), 60.0f) << s.control << " drawn mostly as " << seen.x << "," << seen.y << ","
-                                                 << seen.z;
+    EXPECT_LT(glm::distance(seen, s.rgb), 60.0f)
+        << s.control << " drawn mostly as " << seen.x << "," << seen.y << "," << seen.z;
 }
 
 constexpr engine::Vector3 kGreen{70, 190, 70}, kCream{250, 238, 215}, kDark{50, 30, 70};

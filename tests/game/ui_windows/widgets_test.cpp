@@ -96,6 +96,10 @@ struct AdaptCase {
     float getScale;
 };
 
+void PrintTo(const AdaptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdaptTest : public WindowsTest, public testing::WithParamInterface<AdaptCase> {};
 
 TEST_P(AdaptTest, PlacesByTheScreenClass) {
@@ -106,8 +110,8 @@ TEST_P(AdaptTest, PlacesByTheScreenClass) {
     const std::string json = std::string(R"({"name":"bar","rect":{"anchoredPosition":[0,50]},"components":[)") +
                              R"({"type":"AdaptUI","adaptType":")" + c.adaptType + R"(","m_deviceType":")" +
                              c.deviceType + R"("}]})";
-    engine::GameObject* go =
-        engine::Instantiate(engine::Template::Parse(json, "test/bar", "bar.json"), UIRootTwoD::Instance()->normalCanvas.Get());
+    engine::GameObject* go = engine::Instantiate(engine::Template::Parse(json, "test/bar", "bar.json"),
+                                                 UIRootTwoD::Instance()->normalCanvas.Get());
     ASSERT_NE(go, nullptr);
     EXPECT_FLOAT_EQ(go->rectTransform()->anchoredPosition.y, c.y);
     EXPECT_FLOAT_EQ(go->transform()->localScale().x, c.scale);
@@ -154,7 +158,8 @@ TEST_F(WidgetTest, SetSpriteTakesAtlasSpritesAndReportsMissingOnes) {
 
     ToolMgr::SetSprite(&image, "noSuchSprite", "UI", false);
     EXPECT_FALSE(image.sprite);
-    EXPECT_EQ(log.errors, (std::vector<std::string>{"Failed Load_Asset from Atlas/UI/noSuchSprite", "setsprite is null"}));
+    EXPECT_EQ(log.errors,
+              (std::vector<std::string>{"Failed Load_Asset from Atlas/UI/noSuchSprite", "setsprite is null"}));
     ToolMgr::SetSprite(nullptr, "soundOn", "UI", false);  // no image: nothing
 }
 

@@ -34,7 +34,9 @@
 
 namespace windows_test {
 
-inline std::filesystem::path BuildAssets() { return std::filesystem::path(POPDOLL_BUILD_DIR) / "assets"; }
+inline std::filesystem::path BuildAssets() {
+    return std::filesystem::path(POPDOLL_BUILD_DIR) / "assets";
+}
 
 struct WindowsTest : testing::Test {
     LogCapture log;

@@ -319,14 +319,15 @@ TEST_F(WindowsTest, LevelListUnlocksUpToTheFurthestPointAndATapChoosesThatStage)
     LocalSave::SetInt(LevelMgr::STAGE_LEVEL, 2);
     InitLevels();
     std::vector<MsgArgs> chosen;
-    Send::RegisterMsg(SendType::ChooseLevel, BroadcastCallBack(this, 1, [&chosen](const MsgArgs& a) { chosen.push_back(a); }));
+    Send::RegisterMsg(SendType::ChooseLevel,
+                      BroadcastCallBack(this, 1, [&chosen](const MsgArgs& a) { chosen.push_back(a); }));
     WindowMgr::Instance().OpenWindow("LevelChooseWindow");
     engine::CircularScroll& list = *LevelChooseWindow::Instance()->circularScroll;
     EXPECT_EQ(list.count(), 12 + 49);
     Frames(2);
     for (const CellState& c : VisibleCells(list)) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(c.state, c.id == 13 ? LevelChooseState::Current
+        EXPECT_EQ(c.state, c.id == 13  ? LevelChooseState::Current
                            : c.id < 13 ? LevelChooseState::Unlock
                                        : LevelChooseState::Lock);
     }
@@ -349,10 +350,10 @@ TEST_F(WindowsTest, PauseWindowGoesHomeThroughLoadingAndBothOtherButtonsReturnTo
     GameStateMgr::Instance().SwitchState(GameState::Battle);
     std::vector<std::string> order;
     for (SendType type : {SendType::BackHome, SendType::RestartGame})
-        Send::RegisterMsg(type, BroadcastCallBack(this, static_cast<std::uintptr_t>(type), [&order, type](const MsgArgs&) {
-                              order.push_back(engine::ToString(type) + " in " +
-                                              engine::ToString(GameStateMgr::Instance().curState));
-                          }));
+        Send::RegisterMsg(
+            type, BroadcastCallBack(this, static_cast<std::uintptr_t>(type), [&order, type](const MsgArgs&) {
+                order.push_back(engine::ToString(type) + " in " + engine::ToString(GameStateMgr::Instance().curState));
+            }));
     for (const char* path : {"Root/btnClose", "Root/btnContinue"}) {
         SCOPED_TRACE(path);
         WindowMgr::Instance().OpenWindow("PauseWindow");
