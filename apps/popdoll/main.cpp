@@ -28,8 +28,10 @@
 #include "game/battle/script_hit.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
+#include "game/core/store_keys.h"
 #include "game/platform/ad_manager.h"
 #include "game/ui/script_click.h"
+#include "game/ui/script_gestures.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     // Verbs first: the script is checked whole before anything starts.
     int scriptExitCode = 0;
     RegisterClickVerb(scriptExitCode);
+    RegisterGestureVerbs();
     RegisterHitVerb();
     engine::platform::InputScript script;
     if (!options.script.empty() && !script.Load(options.script)) {
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Store::Open(options.store);
+    for (const std::string& preset : options.sets) ApplyStorePreset(preset);
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
 
     auto backend = engine::platform::CreateBackend({options.headless, options.width, options.height});

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "game/core/store_keys.h"
+
 namespace popdoll {
 namespace {
 
@@ -50,7 +52,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--store", o.store, "Player store file (default: $XDG_DATA_HOME/popdoll/prefs.sqlite3)");
     app.add_option("--seed", seedText, "Seed of the shared random generator");
     app.add_option("--frames", framesText, "Quit after this many frames");
-    app.add_option("--script", o.script, "Timed input script: FRAME down|drag|up X Y, FRAME tap X Y, ...");
+    app.add_option("--script", o.script,
+                   "Timed input script: FRAME down|drag|up|tap X Y, FRAME hold X Y FRAMES, "
+                   "FRAME stroke X1 Y1 X2 Y2 FRAMES, ...");
     app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (repeatable)");
     app.add_option("--autoplay", autoplayText, "A bot plays this many stages, then quits (arrives with the full game loop)");
     app.add_option("--report", o.report, "Write a JSON snapshot of the run at exit");
@@ -60,7 +64,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         ->check(CLI::IsMember({"instant", "decline", "watch"}));
     app.add_flag("--cheat", o.cheat, "Open the developer panel (arrives with the cheat window)");
     app.add_option("--log", o.log, "Also write the log to this file");
-    app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up (repeatable; arrives with the game)");
+    app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up, typed by the key (repeatable)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
     app.add_option("--view-doll", viewDollText, "Show the doll of this level code standing in the arena (content check)");
 
@@ -105,10 +109,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             return fail("--view-doll: '" + viewDollText + "' is not a level code such as 1001");
         o.viewDoll = static_cast<int>(number);
     }
-    for (const std::string& s : o.sets) {
-        const auto eq = s.find('=');
-        if (eq == std::string::npos || eq == 0) return fail("--set: '" + s + "' is not KEY=VALUE");
-    }
+    for (const std::string& s : o.sets)
+        if (auto err = CheckStorePreset(s); !err.empty()) return fail("--set: " + err);
     return {std::move(o), 0};
 }
 
