@@ -14,6 +14,7 @@
 #include "engine/base/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
+#include "game/battle/link_proxy.h"
 #include "game/battle/role_data_mgr.h"
 #include "game/weapons/weapon_types.h"
 
@@ -23,7 +24,6 @@ class SphereCollider;
 class Transform;
 }  // namespace engine
 
-class LinkProxy;
 class MiniBallProxy;
 
 class BallRootProxy : public engine::Behaviour {

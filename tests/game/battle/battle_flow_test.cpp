@@ -1,0 +1,305 @@
+// One stage of the level cycle on the booted game with the real doll of level 1: the start
+// button, hits through the bus and the battle window, the win and its delays, the restart and the
+// next stage's doll; the report's doll fields and the script's hit verb.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/physics.h"
+#include "engine/platform/input_script.h"
+#include "engine/render/camera.h"
+#include "game/battle/ball_cluster.h"
+#include "game/battle/battle_mgr.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
+#include "game/battle/link_proxy.h"
+#include "game/battle/script_hit.h"
+#include "game/core/game_report.h"
+#include "game/core/game_state_mgr.h"
+#include "game/levels/level_mgr.h"
+#include "game/ui/anim_text.h"
+#include "game/ui/battle_window.h"
+#include "game/ui/window_mgr.h"
+#include "tests/game/support/game_harness.h"
+
+namespace {
+
+struct BattleFlow : testing::Test {
+    GameHarness game;
+    std::map<SendType, int> counts;
+
+    void SetUp() override {
+        game.Boot();
+        for (const SendType type : {SendType::GameWin, SendType::AddLevel, SendType::ClearComplete, SendType::CheckRate,
+                                    SendType::CtrlDown, SendType::CtrlDrag, SendType::CtrlUp, SendType::BulletHit})
+            Send::RegisterMsg(
+                type, {this, static_cast<std::uintptr_t>(type), [this, type](const MsgArgs&) { ++counts[type]; }});
+    }
+    DollInfo& Doll() {
+        DollInfo* doll = DollMgr::Instance().curDollInfo;
+        EXPECT_TRUE(doll);
+        return *doll;
+    }
+    void Start() { ASSERT_TRUE(game.Click("MainWindow", "Root/btnStart")) << game.lastError; }
+    // Knock every ball of the doll off, one contact hit each, as a blade would.
+    void BeatDoll() {
+        std::vector<MiniBallProxy*> balls;
+        for (const auto& [key, ball] : Doll().miniBallDic) balls.push_back(ball);
+        for (MiniBallProxy* ball : balls)
+            if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+    }
+};
+
+TEST_F(BattleFlow, TheStartButtonOpensTheBattleOverTheDoll) {
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::Wait);
+    DollInfo& doll = Doll();
+    EXPECT_EQ(doll.id, 1001);
+    EXPECT_EQ(doll.connectList.size(), 14u);
+    EXPECT_GT(doll.OriginBallCount(), 600);
+    EXPECT_EQ(counts[SendType::CheckRate], 0);  // the start-up doll posted its CheckRate before we listened
+    // Outside the battle the frame loop leaves the body's rotation alone.
+    doll.Trans()->SetLocalEulerAngles({0, 30, 0});
+    game.Frame();
+    EXPECT_NE(doll.Trans()->localEulerAngles(), engine::Vector3(0));
+    Start();
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::Game);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen("BattleWindow"));
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen("MainWindow"));
+    game.Frame();
+    EXPECT_EQ(doll.Trans()->localEulerAngles(), engine::Vector3(0));
+}
+
+TEST_F(BattleFlow, TheTouchAreaTurnsTheFingerIntoControlMessages) {
+    Start();
+    game.Frames(2);
+    const engine::Vector2 centre{270, 480};
+    game.Press(centre);
+    game.Frame();
+    game.Move({300, 500});
+    game.Frame();
+    game.Release({300, 500});
+    game.Frame();
+    EXPECT_EQ(counts[SendType::CtrlDown], 1);
+    EXPECT_GE(counts[SendType::CtrlDrag], 1);
+    EXPECT_EQ(counts[SendType::CtrlUp], 1);
+}
+
+TEST_F(BattleFlow, TheProgressBarFollowsTheFillAndRoundsDown) {
+    Start();
+    BattleWindow* window = BattleWindow::Instance();
+    ASSERT_TRUE(window);
+    engine::Image* bar = window->imgFill.Get();
+    EXPECT_EQ(bar->fillAmount(), 0.0f);
+    EXPECT_EQ(window->txtFill->text(), "0%");
+    std::vector<MiniBallProxy*> balls;
+    for (const auto& [key, ball] : Doll().miniBallDic) balls.push_back(ball);
+    std::size_t next = 0;
+    auto knockOffTo = [&](float share) {
+        while (next < balls.size() && Doll().GetFill() < share)
+            if (MiniBallProxy* ball = balls[next++]; !ball->isBallFall)
+                Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+    };
+    knockOffTo(0.1f);
+    game.Frames(6);  // half-way through the bar's 0.2 s
+    const float between = bar->fillAmount();
+    EXPECT_GT(between, 0.0f);
+    EXPECT_LT(between, Doll().GetFill());
+    // A second change stops the first tween and runs from where the bar is.
+    knockOffTo(0.3f);
+    const float fill = Doll().GetFill();
+    game.Frame();
+    EXPECT_GE(bar->fillAmount(), between);
+    game.Frames(10);
+    EXPECT_LT(bar->fillAmount(), fill);
+    game.Frame();
+    EXPECT_FLOAT_EQ(bar->fillAmount(), fill);
+    game.Seconds(0.4f);  // the label counts over its own 0.3 s
+    const auto percent = static_cast<std::int64_t>(std::floor(fill * 100));
+    EXPECT_EQ(window->txtFill->curValue, percent);
+    EXPECT_EQ(window->txtFill->text(), std::to_string(percent) + "%");
+}
+
+TEST_F(BattleFlow, ThePercentageRoundsDown) {
+    Start();
+    DollInfo& doll = Doll();
+    BattleWindow* window = BattleWindow::Instance();
+    // All but one ball of a thousand-odd: 99.9 % shows as 99.
+    std::vector<MiniBallProxy*> balls;
+    for (const auto& [key, ball] : doll.miniBallDic) balls.push_back(ball);
+    const int total = doll.OriginBallCount();
+    int knocked = 0;
+    for (MiniBallProxy* ball : balls) {
+        if (knocked == total - 1) break;
+        BallRootProxy* part = ball->CurBallRootProxy();
+        if (ball->isBallFall || !part || part->isBreak) continue;
+        part->HideBall(ball);  // no break: the count alone
+        ++knocked;
+    }
+    ASSERT_EQ(knocked, total - 1);
+    Send::SendMsg(SendType::LevelFillChange);
+    game.Seconds(0.5f);
+    EXPECT_GT(doll.GetFill(), 0.999f);
+    EXPECT_EQ(window->txtFill->text(), "99%");
+}
+
+TEST_F(BattleFlow, TheAimMarkerFollowsSyncFocusAndHides) {
+    Start();
+    BattleWindow* window = BattleWindow::Instance();
+    engine::RectTransform* marker = window->focuesRT.Get();
+    ASSERT_TRUE(marker);
+    EXPECT_FALSE(marker->gameObject()->activeSelf());
+    const engine::Vector3 target{0.3f, 1.2f, 3.35f};
+    Send::SendMsg(SendType::SyncFocus, {target, true});
+    EXPECT_TRUE(marker->gameObject()->activeSelf());
+    // A placement at once stops the running move.
+    const engine::Vector3 other{-0.4f, 0.8f, 3.35f};
+    Send::SendMsg(SendType::SyncFocus, {other, false});
+    game.Seconds(0.2f);
+    const engine::Vector2 pixel = GameHarness::ScreenPoint(other);
+    const engine::Rect layer = static_cast<engine::RectTransform*>(window->transform()->parent())->rect();
+    EXPECT_NEAR(marker->anchoredPosition.x, pixel.x * layer.width / game.options().width, 0.01f);
+    EXPECT_NEAR(marker->anchoredPosition.y, pixel.y * layer.height / game.options().height, 0.01f);
+    Send::SendMsg(SendType::HideFocus);
+    EXPECT_FALSE(marker->gameObject()->activeSelf());
+}
+
+TEST_F(BattleFlow, ABeatenDollWinsOnceAndTheNextStageIsBuiltAfterTheRestart) {
+    Start();
+    const int stage = LevelMgr::Instance().StageLevel();
+    BeatDoll();
+    EXPECT_EQ(counts[SendType::GameWin], 1);
+    EXPECT_EQ(counts[SendType::AddLevel], 1);
+    EXPECT_EQ(LevelMgr::Instance().StageLevel(), stage + 1);
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::GameOver);
+    EXPECT_FLOAT_EQ(Doll().GetFill(), 1.0f);
+    EXPECT_EQ(Doll().breakList.size(), 14u);
+    // 1.5 s later the game is over.
+    game.Frames(89);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
+    game.Frame();
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
+    EXPECT_EQ(counts[SendType::GameWin], 1);
+
+    // The game-over screen's continue: loading, RestartGame; the doll and its debris go at once.
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    EXPECT_EQ(DollMgr::Instance().curDollInfo, nullptr);
+    EXPECT_EQ(DollMgr::Instance().destoryTR->childCount(), 0);
+    game.Frame();
+    EXPECT_EQ(DollMgr::Instance().DollTR->childCount(), 0);
+    game.Frames(10);
+    EXPECT_EQ(counts[SendType::ClearComplete], 0);
+    game.Frame();
+    EXPECT_EQ(counts[SendType::ClearComplete], 1);
+    // The next stage's doll, from its own template, and the main menu.
+    DollInfo& next = Doll();
+    EXPECT_EQ(next.id, 1002);
+    EXPECT_EQ(next.ItemGO()->name(), "Doll1002");
+    EXPECT_EQ(next.GetFill(), 0.0f);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::Wait);
+    EXPECT_EQ(counts[SendType::CheckRate], 1);
+    EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);  // the cleared record is reused
+}
+
+TEST_F(BattleFlow, HitsAfterTheWinChangeNothingMore) {
+    Start();
+    Send::SendMsg(SendType::GameWin);  // the win is in: the battle is over
+    const int stage = LevelMgr::Instance().StageLevel();
+    BeatDoll();
+    EXPECT_EQ(counts[SendType::GameWin], 1);
+    EXPECT_EQ(counts[SendType::AddLevel], 1);
+    EXPECT_EQ(LevelMgr::Instance().StageLevel(), stage);
+    game.Seconds(1.6f);
+    EXPECT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
+}
+
+TEST_F(BattleFlow, AStageWithoutItsOwnTemplateBuildsDoll1001UnderItsKey) {
+    LevelMgr::Instance().SetCurCreateLevel(77);
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    game.Seconds(0.25f);
+    // The level manager chose a layout of its own; build the missing one by hand.
+    Send::SendMsg(SendType::RestartGame);
+    LevelMgr::Instance().SetCurCreateLevel(77);
+    Send::SendMsg(SendType::LevelCreateComplete, {77, 1, 0, false});
+    DollInfo& doll = Doll();
+    EXPECT_EQ(doll.id, 77001);
+    EXPECT_EQ(doll.ItemGO()->name(), "Doll1001");
+    EXPECT_EQ(doll.connectList.size(), 14u);
+    // No doll data for that key: the parts stop at their first ball and hold none.
+    EXPECT_TRUE(doll.miniBallDic.empty());
+}
+
+TEST_F(BattleFlow, TwoBrokenLegsPlayTheDeathAndDeathOverMakesTheBallsHittableAgain) {
+    Start();
+    DollInfo& doll = Doll();
+    auto breakPart = [&](const std::string& name) {
+        for (const auto& ref : doll.ballRootProxyList) {
+            BallRootProxy* part = ref.Get();
+            if (part->gameObject()->name() != name) continue;
+            const std::vector<MiniBallProxy*> balls = part->BallList;
+            for (MiniBallProxy* ball : balls)
+                if (!part->isBreak) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+            ASSERT_TRUE(part->isBreak) << name;
+        }
+    };
+    breakPart("UpperLeg_leftLink");
+    EXPECT_TRUE(doll.IsLeftBreak());
+    EXPECT_EQ(doll.animState, AnimState::Idle);
+    breakPart("Foot_rightLink");
+    EXPECT_TRUE(doll.IsRightBreak());
+    EXPECT_EQ(doll.animState, AnimState::Death);
+    EXPECT_TRUE(doll.animtor->GetBool("Death"));
+    MiniBallProxy* chest = doll.ballRootProxyList[2]->BallList.front();
+    EXPECT_FALSE(chest->spCollider->enabled());
+    game.Seconds(1.0f);
+    EXPECT_FALSE(chest->spCollider->enabled());
+    game.Seconds(0.7f);  // the 1.3 s clip after its cross-fade
+    EXPECT_TRUE(chest->spCollider->enabled());
+    EXPECT_EQ(counts[SendType::GameWin], 0);
+}
+
+TEST_F(BattleFlow, TheReportCarriesTheDoll) {
+    Start();
+    const MiniBallProxy* any = Doll().miniBallDic.begin()->second;
+    Send::SendMsg(SendType::BulletHit, {any->gameObject(), 0.0f});
+    nlohmann::json report;
+    AddGameReport(report);
+    EXPECT_EQ(report["dollId"], 1001);
+    EXPECT_EQ(report["dollBalls"], Doll().OriginBallCount());
+    EXPECT_FLOAT_EQ(report["dollFill"].get<float>(), 1.0f / static_cast<float>(Doll().OriginBallCount()));
+    EXPECT_EQ(report["brokenLinks"], 0);
+    EXPECT_EQ(report["totalLinks"], 14);
+}
+
+TEST_F(BattleFlow, TheScriptsHitVerbCastsAgainstTheSkinAndPostsAsAWeapon) {
+    Start();
+    game.Frames(2);
+    RegisterHitVerb();
+    MiniBallProxy* target = Doll().ballRootProxyList[2]->BallList[20];
+    const engine::Vector2 at = GameHarness::ScreenPoint(target->transform()->position());
+    engine::GameObject* posted = nullptr;
+    float radius = -1;
+    Send::RegisterMsg(SendType::BulletHit, {&posted, 1, [&](const MsgArgs& args) {
+                                                posted = MsgArg<engine::GameObject*>(args, 0);
+                                                radius = MsgArg<float>(args, 1);
+                                            }});
+    engine::platform::InputScript script;
+    ASSERT_TRUE(script.Parse("0 hit " + std::to_string(at.x) + " " + std::to_string(at.y) + " 0.1\n1 hit 5 950 0\n"))
+        << script.ErrorReport();
+    script.RunFrame(0);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->tag(), "Ball");
+    EXPECT_FLOAT_EQ(radius, 0.1f);
+    EXPECT_LT(glm::length(posted->transform()->position() - target->transform()->position()), 0.2f);
+    posted = nullptr;
+    script.RunFrame(1);  // the sky: nothing to hit
+    EXPECT_EQ(posted, nullptr);
+    engine::platform::InputScript bad;
+    EXPECT_FALSE(bad.Parse("0 hit 1 2\n3 hit a 2 0\n4 hit 1 2 -1\n"));
+    EXPECT_EQ(bad.errors().size(), 3u);
+}
+
+}  // namespace

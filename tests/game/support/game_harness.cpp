@@ -1,0 +1,138 @@
+#include "tests/game/support/game_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/tween.h"
+#include "engine/assets/resources.h"
+#include "engine/base/random.h"
+#include "engine/base/time.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/screen.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
+#include "engine/store/store.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "game/battle/battle_mgr.h"
+#include "game/battle/doll_mgr.h"
+#include "game/battle/role_data_mgr.h"
+#include "game/core/first_scene.h"
+#include "game/core/game_state_mgr.h"
+#include "game/core/launch.h"
+#include "game/core/object_pool.h"
+#include "game/core/send.h"
+#include "game/economy/currency_mgr.h"
+#include "game/economy/rate_mgr.h"
+#include "game/levels/level_mgr.h"
+#include "game/ui/window_mgr.h"
+
+GameHarness::GameHarness() : GameHarness(Options{}) {}
+
+GameHarness::GameHarness(Options options) : options_(options) {
+    ResetGlobals();
+    const std::filesystem::path built = std::filesystem::path(POPDOLL_BUILD_DIR) / "assets";
+    engine::Resources::SetRoot(options_.assets.empty() ? built : std::filesystem::path(options_.assets));
+    engine::Font::SetDefaultPath((built / "Fonts/wqy-microhei.ttc").string());
+    engine::Store::Open(engine::KeyValueStore::InMemory);
+    engine::Random::InitState(options_.seed);
+    engine::Screen::SetSize(options_.width, options_.height);
+    engine::Scene& scene = engine::Scene::Current();
+    // The backend's place in the frame: a new input frame with the queued pointer events.
+    inputHook_ = scene.AddStageHook(engine::FrameStage::PlatformEvents, "harness pointer", [this] {
+        engine::Input::BeginFrame();
+        for (const auto& [phase, at] : pending_) engine::Input::PushPointer(phase, at);
+        pending_.clear();
+    });
+    uiHook_ = engine::EventSystem::Current().Install(scene);
+}
+
+GameHarness::~GameHarness() {
+    engine::Scene& scene = engine::Scene::Current();
+    scene.RemoveStageHook(inputHook_);
+    scene.RemoveStageHook(uiHook_);
+    ResetGlobals();
+    engine::Store::Close();
+}
+
+void GameHarness::ResetGlobals() {
+    engine::Routines::StopAllForTests();
+    engine::Tweens::KillAllForTests();
+    Send::Instance().ClearForTests();
+    WindowMgr::Instance().ClearForTests();
+    engine::Scene::ResetForTests();
+    engine::Physics::ResetForTests();
+    engine::Time::Reset();
+    engine::Time::SetTimeScale(1);
+    engine::Application::ResetQuit();
+    engine::Input::Reset();
+    engine::EventSystem::Current().Reset();
+    ObjectPool::Instance().Clear();
+    // Fresh managers: start-up initialises them again, one per frame.
+    GameStateMgr::Instance() = GameStateMgr();
+    BattleMgr::Instance() = BattleMgr();
+    RoleDataMgr::Instance() = RoleDataMgr();
+    DollMgr::Instance() = DollMgr();
+    LevelMgr::Instance() = LevelMgr();
+    CurrencyMgr::Instance() = CurrencyMgr();
+    RateMgr::Instance() = RateMgr();
+}
+
+void GameHarness::Boot() {
+    BuildFirstScene();
+    // Start-up takes twelve frames; then the loading screen plays its close animation.
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        const Launch* launch = engine::Scene::Current().FindObjectOfType<Launch>();
+        if (!launch || launch->initStep != 11 || GameStateMgr::Instance().curState != GameState::Main) continue;
+        const BaseWindow* loading =
+            WindowMgr::Instance().IsOpen("LoadingWindow") ? nullptr : WindowMgr::Instance().GetWindow("LoadingWindow");
+        if (!loading || !loading->gameObject()->activeSelf()) return;
+    }
+    ADD_FAILURE() << "the game did not reach the main menu within 2 s";
+}
+
+void GameHarness::Frame() {
+    engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);
+}
+
+void GameHarness::Frames(int count) {
+    for (int i = 0; i < count; ++i) Frame();
+}
+
+void GameHarness::Seconds(float seconds) {
+    Frames(static_cast<int>(std::lround(seconds / engine::Time::fixedDeltaTime)));
+}
+
+void GameHarness::Tap(engine::Vector2 at) {
+    Press(at);
+    Frame();
+    Release(at);
+    Frame();
+}
+
+bool GameHarness::Click(const std::string& window, const std::string& path) {
+    WindowMgr& windows = WindowMgr::Instance();
+    if (!windows.IsOpen(window)) {
+        lastError = "window " + window + " is not open";
+        return false;
+    }
+    BaseWindow* w = windows.GetWindow(window);
+    engine::Transform* control = w ? w->transform()->Find(path) : nullptr;
+    if (!control || !control->gameObject()->activeInHierarchy() || !control->isRect()) {
+        lastError = "window " + window + " has no visible control " + path;
+        return false;
+    }
+    Tap(engine::ui::ScreenCenter(*static_cast<engine::RectTransform*>(control)));
+    return true;
+}
+
+engine::Vector2 GameHarness::ScreenPoint(const engine::Vector3& world) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return {0, 0};
+    const engine::Vector3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}

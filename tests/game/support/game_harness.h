@@ -1,0 +1,72 @@
+// GameHarness: the whole game booted headless in the test process, with the game's own timings.
+// It starts from a clean engine (scene, time, physics, store in memory, message bus, windows,
+// managers), builds the first scene from the build's assets folder and steps frames of exactly
+// 1/60 s. A test presses, drags and clicks like a finger and reads the managers directly.
+//
+//   GameHarness game;
+//   game.Boot();                            // to the main menu, the first doll built
+//   game.Click("MainWindow", "Root/btnStart");
+//   game.Seconds(1.5f);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/platform/input.h"
+
+class GameHarness {
+public:
+    struct Options {
+        int width = 540;  ///< screen pixels
+        int height = 960;
+        std::uint32_t seed = 1;  ///< the shared generator's seed
+        /// The resources root; empty: the build's assets folder.
+        std::string assets;
+    };
+
+    GameHarness();
+    explicit GameHarness(Options options);
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    /// Everything the harness resets before and after a run: the scene, time, physics, routines,
+    /// tweens, input, the bus, the windows, the pool and the game's managers.
+    static void ResetGlobals();
+
+    /// Build the first scene and run until start-up has finished (the main menu is up).
+    /// Fails the test when start-up does not finish within a second of frames.
+    void Boot();
+
+    void Frame();
+    void Frames(int count);
+    /// Frames for that many seconds of game time (rounded to whole frames).
+    void Seconds(float seconds);
+
+    /// Pointer events delivered at the start of the next frame, as a finger would.
+    void Press(engine::Vector2 at) { Queue(engine::PointerPhase::Down, at); }
+    void Move(engine::Vector2 at) { Queue(engine::PointerPhase::Drag, at); }
+    void Release(engine::Vector2 at) { Queue(engine::PointerPhase::Up, at); }
+    /// Press on one frame and lift on the next.
+    void Tap(engine::Vector2 at);
+    /// Tap the centre of the button at path of an open window. False (with the reason in
+    /// lastError) when the window is not open or has no such visible control.
+    bool Click(const std::string& window, const std::string& path);
+
+    /// The screen pixel (lower-left origin) where the main camera sees a world point.
+    static engine::Vector2 ScreenPoint(const engine::Vector3& world);
+
+    const Options& options() const { return options_; }
+    std::string lastError;
+
+private:
+    void Queue(engine::PointerPhase phase, engine::Vector2 at) { pending_.emplace_back(phase, at); }
+
+    Options options_;
+    std::vector<std::pair<engine::PointerPhase, engine::Vector2>> pending_;
+    int inputHook_ = 0;
+    int uiHook_ = 0;
+};
