@@ -7,6 +7,9 @@
 #include "game/core/local_save.h"
 #include "game/core/particle_mgr.h"
 #include "game/economy/settings_mgr.h"
+#include "game/economy/shop_mgr.h"
+#include "game/levels/level_mgr.h"
+#include "game/ui/offer_windows.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_mgr.h"
 
@@ -74,7 +77,25 @@ engine::Routine BattleMgr::CoDelayWin(float time) {
 
 void BattleMgr::OnChangeState(const MsgArgs& args) {
     if (MsgArg<GameState>(args, 0) != GameState::Main) return;
-    // The new-weapon and trial offers come with the shop; until then the main menu opens.
+    // At most one offer per entry to the main menu, the new weapon before the trial.
+    LevelMgr& level = LevelMgr::Instance();
+    if (level.IsShowNewWeapon()) {
+        if (const int id = ShopMgr::Instance().GetNewWeaponID(); id != 0) {
+            WindowMgr::Instance().CloseWindow("MainWindow");
+            WindowMgr::Instance().OpenWindow("NewWeaponWindow");
+            if (NewWeaponWindow* window = NewWeaponWindow::Instance()) window->SetData(id);
+            return;
+        }
+        Send::SendMsg(SendType::DisableNewWeaponState);
+    } else if (level.IsShowTryWeapon()) {
+        if (const int id = ShopMgr::Instance().GetTryWeaponID(); id != 0) {
+            WindowMgr::Instance().CloseWindow("MainWindow");
+            WindowMgr::Instance().OpenWindow("TryWeaponWindow");
+            if (TryWeaponWindow* window = TryWeaponWindow::Instance()) window->SetData(id);
+            return;
+        }
+        Send::SendMsg(SendType::DisableTryWeaponState);
+    }
     isBackHome = false;
     WindowMgr::Instance().OpenWindow("MainWindow");
 }

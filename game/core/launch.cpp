@@ -15,6 +15,7 @@
 #include "game/economy/currency_mgr.h"
 #include "game/economy/rate_mgr.h"
 #include "game/economy/settings_mgr.h"
+#include "game/economy/shop_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/refdata/ref_data_mgr.h"
 #include "game/weapons/bullet_mgr.h"
@@ -36,8 +37,7 @@ void Launch::InitClient() {
     engine::Routines::Start(*this, InitLogic(), "InitLogic");
 }
 
-// One manager per frame; step 0 runs at once. The shop's step, whose manager arrives with a later
-// part of the game, keeps its frame so that the order and timing stay as they will be.
+// One manager per frame; step 0 runs at once.
 engine::Routine Launch::InitLogic() {
     initStep = 0;
     ObjectPool::Instance().Init();
@@ -60,7 +60,8 @@ engine::Routine Launch::InitLogic() {
     initStep = 6;
     WeaponMgr::Instance().Init();
     co_await engine::NextFrame{};
-    initStep = 7;  // ShopMgr arrives with the shop
+    initStep = 7;
+    ShopMgr::Instance().Init();
     co_await engine::NextFrame{};
     initStep = 8;
     BulletMgr::Instance().Init();

@@ -10,9 +10,12 @@
 #include "game/ui/adapt_ui.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/button_scale.h"
+#include "game/ui/game_over_window.h"
 #include "game/ui/loading_window.h"
 #include "game/ui/main_window.h"
+#include "game/ui/offer_windows.h"
 #include "game/ui/popup_windows.h"
+#include "game/ui/shop_window.h"
 
 namespace {
 
@@ -73,4 +76,10 @@ void RegisterWindowComponents() {
     ComponentRegistry::Register<SettingWindow>("SettingWindow");
     ComponentRegistry::Register<RateWindow>("RateWindow");
     ComponentRegistry::Register<TipWindow>("TipWindow");
+    ComponentRegistry::Register<GameOverWindow>("GameOverWindow");
+    ComponentRegistry::Register<VipGameOverWindow>("VipGameOverWindow");
+    ComponentRegistry::Register<NewWeaponWindow>("NewWeaponWindow");
+    ComponentRegistry::Register<TryWeaponWindow>("TryWeaponWindow");
+    ComponentRegistry::Register<VipEnterWindow>("VipEnterWindow");
+    ComponentRegistry::Register<ShopWindow>("ShopWindow");
 }

@@ -1,0 +1,94 @@
+// The three offers made for a rewarded advertisement: NewWeaponWindow (a newly earned weapon,
+// unlocked whichever button ends it), TryWeaponWindow (a locked weapon free for the coming
+// stage) and VipEnterWindow (entry to the reward level, with its doll shown in front of the
+// camera while the offer is open).
+#pragma once
+
+#include <string>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+#include "game/ui/anim_text.h"
+#include "game/ui/base_window.h"
+
+class NewWeaponWindow : public BaseWindowWrapper<NewWeaponWindow> {
+public:
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+
+    /// The offered weapon; called after the window has opened.
+    void SetData(int weaponID);
+    /// The advertisement block when isAD, else the free get button.
+    void ShowBtn(bool isAD);
+    void OnBtnADClick();
+    void OnBtnSkipClick();
+    void OnBtnGetClick();
+    void Rewad(const std::string& msg);
+    /// Back to the main menu; the offer is used up.
+    void Close();
+
+    engine::Ref<engine::Button> btnAD;    ///< "Root/bgBlack/ADRoot/btnAD"
+    engine::Ref<engine::Text> txtTitle;   ///< "Root/bgBlack/txtTitle"
+    engine::Ref<engine::Button> btnSkip;  ///< "Root/bgBlack/ADRoot/btnSkip"
+    engine::Ref<engine::Button> btnGet;   ///< "Root/bgBlack/GetRoot/btnGet"
+    engine::Ref<engine::Image> imgGun;    ///< "Root/bgBlack/imgGun"
+    int WeaponID = 0;
+    engine::Ref<engine::GameObject> adRoot;   ///< "Root/bgBlack/ADRoot"
+    engine::Ref<engine::GameObject> getRoot;  ///< "Root/bgBlack/GetRoot"
+};
+
+class TryWeaponWindow : public BaseWindowWrapper<TryWeaponWindow> {
+public:
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+
+    void SetData(int weaponID);
+    void OnBtnADClick();
+    void OnBtnSkipClick();
+    void Rewad(const std::string& msg);
+    void Close();
+
+    engine::Ref<engine::Button> btnAD;    ///< "Root/bgBlack/btnAD"
+    engine::Ref<engine::Text> txtTitle;   ///< "Root/bgBlack/txtTitle"
+    engine::Ref<engine::Button> btnSkip;  ///< "Root/bgBlack/btnSkip"
+    engine::Ref<engine::Image> imgGun;    ///< "Root/bgBlack/imgGun"
+    int WeaponID = 0;
+};
+
+class VipEnterWindow : public BaseWindowWrapper<VipEnterWindow> {
+public:
+    static constexpr int kRewardGold = 2500;
+    static constexpr int kFallbackDoll = 3001;
+    /// Where the preview doll stands in front of the main camera, and how it is turned and sized.
+    static constexpr float kPreviewDistance = 3.2f;
+
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void OnOpen() override;
+    void OnClose() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+    void OnApplicationQuit() override;
+
+    /// Loads and shows the reward level's doll.
+    void CreateDoll();
+    void OnBtnADClick();
+    void OnBtnSkipClick();
+    void Rewad(const std::string& msg);
+
+    engine::Ref<engine::Button> btnAD;         ///< "Root/bgBlack/btnAD"
+    engine::Ref<engine::Button> btnSkip;       ///< "Root/bgBlack/btnSkip"
+    engine::Ref<AnimText> txtGold;             ///< "Root/bgBlack/txtReward", head "+"
+    engine::Ref<engine::RectTransform> charPoint;  ///< "Root/bgBlack/txtReward/charPoint"
+    engine::Ref<engine::GameObject> itemGO;    ///< the doll preview, while shown
+    /// The anchor in the 3D scene under which the preview stands (the UI draws no 3D).
+    engine::Ref<engine::GameObject> previewAnchor;
+
+private:
+    /// Places the preview anchor in front of the camera, where charPoint shows on screen.
+    void PlacePreview();
+};
