@@ -26,6 +26,7 @@
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
 #include "game/battle/script_hit.h"
+#include "game/core/auto_player.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
 #include "game/core/store_keys.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
 
     // Verbs first: the script is checked whole before anything starts.
     int scriptExitCode = 0;
+    int autoplayExitCode = 0;
     RegisterClickVerb(scriptExitCode);
     RegisterGestureVerbs();
     RegisterHitVerb();
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
     engine::Scene& scene = engine::Scene::Current();
     // Hooks run in the order added: the backend's events and the script, the native host (its
     // overlays keep their taps from the game), then the UI's pointer.
-    engine::platform::FrameStages stages(scene, *backend, options.script.empty() ? nullptr : &script, &shots);
+    // The script always runs (it may be empty): the autoplay bot's taps go through it too.
+    engine::platform::FrameStages stages(scene, *backend, &script, &shots);
     auto host = std::make_unique<engine::DesktopHost>(engine::DesktopHost::Settings{
         engine::ParseAdsMode(options.ads).value_or(engine::AdsMode::Watch), Assets::VantorSdk::AdManager::kReceiverName,
         engine::DesktopHost::AnalyticsFileBeside(engine::Store::Get().Path())});
@@ -103,6 +106,15 @@ int main(int argc, char** argv) {
         if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {
         BuildFirstScene();
+        if (options.autoplay) {
+            AutoPlayer::Settings bot;
+            bot.stages = *options.autoplay;
+            bot.watchAds = options.ads == "instant";
+            engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>(script, bot, [&autoplayExitCode](int code) {
+                autoplayExitCode = code;
+                engine::Application::Quit();
+            });
+        }
     }
 
     popdoll::Report report;
@@ -128,5 +140,6 @@ int main(int argc, char** argv) {
     const bool reportWritten = options.report.empty() || report.Write(options.report);
     engine::Store::Close();
     if (scriptExitCode != 0) return scriptExitCode;
+    if (autoplayExitCode != 0) return autoplayExitCode;
     return reportWritten ? 0 : 1;
 }

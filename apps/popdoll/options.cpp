@@ -56,7 +56,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Timed input script: FRAME down|drag|up|tap X Y, FRAME hold X Y FRAMES, "
                    "FRAME stroke X1 Y1 X2 Y2 FRAMES, ...");
     app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (repeatable)");
-    app.add_option("--autoplay", autoplayText, "A bot plays this many stages, then quits (arrives with the full game loop)");
+    app.add_option("--autoplay", autoplayText, "A bot plays this many stages through the UI and input, printing a JSON line per stage, then quits");
     app.add_option("--report", o.report, "Write a JSON snapshot of the run at exit");
     app.add_option("--ads", o.ads,
                    "Simulated advertisements: watch (overlays on timers), instant (rewards at once) or decline "

@@ -36,6 +36,12 @@ std::string Check(const Target& t, engine::Button*& button) {
 
 }  // namespace
 
+engine::Button* ClickableButton(const std::string& window, const std::string& path, std::string& whyNot) {
+    engine::Button* button = nullptr;
+    whyNot = Check(Target{window, path}, button);
+    return whyNot.empty() ? button : nullptr;
+}
+
 void RegisterClickVerb(int& failureExitCode) {
     engine::platform::ScriptVerb verb;
     verb.usage = "WINDOW:PATH";

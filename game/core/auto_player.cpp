@@ -1,0 +1,207 @@
+#include "game/core/auto_player.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/base/log.h"
+#include "engine/physics/collider.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/input.h"
+#include "engine/platform/input_script.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/scene/layers.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
+#include "game/core/game_state_mgr.h"
+#include "game/core/send.h"
+#include "game/economy/currency_mgr.h"
+#include "game/levels/level_mgr.h"
+#include "game/ui/script_click.h"
+#include "game/ui/window_mgr.h"
+#include "game/weapons/weapon_info.h"
+#include "game/weapons/weapon_mgr.h"
+
+namespace {
+
+// What the bot taps in each window, best choice first; the first button a finger could press
+// now is the one. With advertisements the rewarded choices come first.
+struct WindowPlan {
+    const char* window;
+    std::vector<const char*> withAds;
+    std::vector<const char*> withoutAds;
+};
+
+const std::vector<WindowPlan>& Plans() {
+    static const std::vector<WindowPlan> plans = {
+        {"GameOverWindow",
+         {"Root/RewardRoot/btnContinue", "Root/RewardRoot/adRoot/btnAD", "Root/RewardRoot/btnRestart"},
+         {"Root/RewardRoot/btnContinue", "Root/RewardRoot/btnRestart"}},
+        {"VipGameOverWindow",
+         {"Root/RewardRoot/btnContinue", "Root/RewardRoot/adRoot/btnAD", "Root/RewardRoot/btnRestart"},
+         {"Root/RewardRoot/btnContinue", "Root/RewardRoot/btnRestart"}},
+        {"NewWeaponWindow",
+         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnAD", "Root/bgBlack/ADRoot/btnSkip"},
+         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnSkip"}},
+        {"TryWeaponWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
+        {"VipEnterWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
+        {"RateWindow", {"Root/bgBlack/btnNo"}, {"Root/bgBlack/btnNo"}},
+        {"PauseWindow", {"Root/btnContinue"}, {"Root/btnContinue"}},
+        {"SettingWindow", {"Root/btnClose"}, {"Root/btnClose"}},
+        {"ShopWindow", {"Root/btnClose"}, {"Root/btnClose"}},
+        {"MainWindow", {"Root/btnStart"}, {"Root/btnStart"}},
+    };
+    return plans;
+}
+
+// The bot's own draws, so that it never takes numbers from the game's shared generator.
+std::uint32_t NextDraw(std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::platform::InputScript& input, Settings settings, std::function<void(int)> finish)
+    : input_(input), settings_(settings), finish_(std::move(finish)) {}
+
+void AutoPlayer::Start() {
+    // Watching, not acting: the bot notes wins and state changes to report its stages.
+    Send::RegisterMsg(SendType::GameWin, BroadcastCallBack(this, 1, [this](const MsgArgs&) {
+                          if (wonThisStage_) return;
+                          wonThisStage_ = true;
+                          const std::uint64_t now = engine::platform::CurrentFrameIndex();
+                          framesToWin_ = battleStart_ ? now - battleStart_ : 0;
+                          wonLevel_ = LevelMgr::Instance().CurLevel();
+                          wonStage_ = LevelMgr::Instance().StageLevel() + 1;
+                          wonWeapon_ = WeaponMgr::Instance().UseWeaponID();
+                      }));
+    Send::RegisterMsg(SendType::ChangeState, BroadcastCallBack(this, 2, [this](const MsgArgs& a) {
+                          OnChangeState(static_cast<int>(MsgArg<GameState>(a, 0)));
+                      }));
+}
+
+void AutoPlayer::OnDestroy() {
+    Send::UnregisterMsg(SendType::GameWin, BroadcastCallBack(this, 1, nullptr));
+    Send::UnregisterMsg(SendType::ChangeState, BroadcastCallBack(this, 2, nullptr));
+}
+
+void AutoPlayer::OnChangeState(int state) {
+    const auto now = engine::platform::CurrentFrameIndex();
+    if (static_cast<GameState>(state) == GameState::Battle) battleStart_ = now;
+    if (static_cast<GameState>(state) != GameState::Main || !wonThisStage_) return;
+    // Back on the main menu after a win: the reward is paid, the stage is done.
+    wonThisStage_ = false;
+    battleStart_ = 0;
+    ++stagesWon_;
+    const nlohmann::json line = {{"level", wonLevel_},   {"stage", wonStage_},
+                                 {"weapon", wonWeapon_}, {"frames", framesToWin_},
+                                 {"gold", CurrencyMgr::Instance().CurrentGold()}};
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+    if (stagesWon_ >= settings_.stages) Finish(0, "");
+}
+
+void AutoPlayer::Finish(int exitCode, const std::string& why) {
+    if (finished_) return;
+    finished_ = true;
+    if (!why.empty()) engine::Log::Error("autoplay: {}; the run ends", why);
+    if (finish_) finish_(exitCode);
+}
+
+void AutoPlayer::Update() {
+    if (finished_) return;
+    const std::uint64_t frame = engine::platform::CurrentFrameIndex();
+    // Anything moving on counts as progress: the state, the windows, the doll's fill.
+    std::string situation = engine::ToString(GameStateMgr::Instance().curState);
+    for (const std::string& w : WindowMgr::Instance().openList()) situation += "/" + w;
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) situation += engine::Format(":{:.2f}", doll->GetFill());
+    if (situation != lastSituation_) {
+        lastSituation_ = situation;
+        lastChange_ = frame;
+    }
+    if (battleStart_ && !wonThisStage_ && frame - battleStart_ > settings_.battleBudget) {
+        Finish(1, engine::Format("stage not won within {} frames ({})", settings_.battleBudget, situation));
+        return;
+    }
+    if (frame - lastChange_ > settings_.stallBudget) {
+        Finish(1, engine::Format("the game has not moved on for {} frames ({})", settings_.stallBudget, situation));
+        return;
+    }
+    if (frame >= busyUntil_) Act(frame);
+}
+
+void AutoPlayer::Act(std::uint64_t frame) {
+    if (GameStateMgr::Instance().curState == GameState::Loading) return;
+    const auto& open = WindowMgr::Instance().openList();
+    // The window opened last is on top; act on the first one the bot knows a move for.
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (*it == "BattleWindow") {
+            if (Fight(frame)) return;
+            continue;
+        }
+        for (const WindowPlan& plan : Plans()) {
+            if (*it != plan.window) continue;
+            for (const char* path : settings_.watchAds ? plan.withAds : plan.withoutAds)
+                if (Click(plan.window, path, frame)) return;
+        }
+    }
+}
+
+bool AutoPlayer::Click(const std::string& window, const std::string& path, std::uint64_t frame) {
+    std::string whyNot;
+    engine::Button* button = ClickableButton(window, path, whyNot);
+    if (!button) return false;
+    const engine::Vector2 at = engine::ui::ScreenCenter(*button->gameObject()->rectTransform());
+    input_.Defer(frame + 1, [at] { engine::Input::PushPointer(engine::PointerPhase::Down, at); });
+    input_.Defer(frame + 2, [at] { engine::Input::PushPointer(engine::PointerPhase::Up, at); });
+    busyUntil_ = frame + 20;  // let the window react (animations, state changes)
+    return true;
+}
+
+bool AutoPlayer::Fight(std::uint64_t frame) {
+    if (GameStateMgr::Instance().curState != GameState::Battle || wonThisStage_) return false;
+    DollInfo* doll = DollMgr::Instance().curDollInfo;
+    engine::Camera* camera = engine::Camera::main();
+    WeaponInfo* weapon = WeaponMgr::Instance().CurWeaponInfo();
+    if (!doll || !doll->ItemGO() || !camera || !weapon) return false;
+    // A ball still on the doll, seen on screen.
+    std::vector<engine::Vector2> targets;
+    for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
+        if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
+        const engine::Vector3 p = camera->WorldToScreenPoint(ball->transform()->position());
+        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > engine::Screen::width() || p.y > engine::Screen::height()) continue;
+        targets.emplace_back(p.x, p.y);
+    }
+    if (targets.empty()) return false;
+    const engine::Vector2 at = targets[NextDraw(draws_) % targets.size()];
+    if (weapon->RefWeapon().ShotType == ShotType::Line) {
+        // A cut through the ball, a finger's sweep across the doll.
+        const float w = static_cast<float>(engine::Screen::width());
+        const engine::Vector2 dir = engine::Vector2(0.9f, (static_cast<float>(NextDraw(draws_) % 100) - 50) / 100.0f);
+        Stroke(at - dir * (0.25f * w), at + dir * (0.25f * w), 12, frame);
+    } else {
+        Hold(at, 20, frame);
+    }
+    return true;
+}
+
+void AutoPlayer::Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame) {
+    input_.Defer(frame + 1, [from] { engine::Input::PushPointer(engine::PointerPhase::Down, from); });
+    for (int k = 1; k <= frames; ++k) {
+        const engine::Vector2 at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(frames));
+        input_.Defer(frame + 1 + k, [at] { engine::Input::PushPointer(engine::PointerPhase::Drag, at); });
+    }
+    input_.Defer(frame + 2 + frames, [to] { engine::Input::PushPointer(engine::PointerPhase::Up, to); });
+    busyUntil_ = frame + frames + 6;
+}
+
+void AutoPlayer::Hold(engine::Vector2 at, int frames, std::uint64_t frame) {
+    input_.Defer(frame + 1, [at] { engine::Input::PushPointer(engine::PointerPhase::Down, at); });
+    input_.Defer(frame + 1 + frames, [at] { engine::Input::PushPointer(engine::PointerPhase::Up, at); });
+    busyUntil_ = frame + frames + 4;
+}

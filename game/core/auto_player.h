@@ -1,0 +1,61 @@
+// The autoplay bot (--autoplay STAGES): plays the real game through its UI and input only, as
+// a finger would — taps on window buttons, strokes and holds on the doll's balls — and prints
+// one JSON line per stage won. It ends the run after STAGES stages, or with exit code 1 when a
+// stage is not won within a generous budget or the game stops moving on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/base/math.h"
+#include "engine/scene/component.h"
+
+namespace engine::platform {
+class InputScript;
+}
+
+class AutoPlayer : public engine::Behaviour {
+public:
+    struct Settings {
+        int stages = 1;
+        bool watchAds = false;  ///< take the advertisement rewards (the host answers at once)
+        /// Frames a battle may take before the bot gives up (2 minutes at 60 fps).
+        std::uint64_t battleBudget = 7200;
+        /// Frames without any change of game state or window before the bot gives up.
+        std::uint64_t stallBudget = 3600;
+    };
+
+    /// input: the run's script, through which taps and strokes reach the pointer at the start of
+    /// a frame. finish(exitCode) is called once, when the bot is done.
+    AutoPlayer(engine::platform::InputScript& input, Settings settings, std::function<void(int)> finish);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    int stagesWon() const { return stagesWon_; }
+
+private:
+    void Act(std::uint64_t frame);
+    bool Fight(std::uint64_t frame);
+    bool Click(const std::string& window, const std::string& path, std::uint64_t frame);
+    void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame);
+    void Hold(engine::Vector2 at, int frames, std::uint64_t frame);
+    void OnChangeState(int state);
+    void Finish(int exitCode, const std::string& why);
+
+    engine::platform::InputScript& input_;
+    Settings settings_;
+    std::function<void(int)> finish_;
+    bool finished_ = false;
+    int stagesWon_ = 0;
+    bool wonThisStage_ = false;
+    std::uint64_t busyUntil_ = 0;       ///< no new action before this frame
+    std::uint64_t battleStart_ = 0;     ///< frame the current battle began (0: not in battle)
+    std::uint64_t framesToWin_ = 0;
+    std::uint64_t lastChange_ = 0;      ///< frame of the last state or window change
+    std::string lastSituation_;
+    int wonLevel_ = 0, wonStage_ = 0, wonWeapon_ = 0;
+    std::uint32_t draws_ = 12345;  ///< the bot's own random state
+};
