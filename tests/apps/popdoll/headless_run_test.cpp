@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -18,8 +19,8 @@ std::string Temp(const std::string& name) {
     return testing::TempDir() + "popdoll_app_" + std::to_string(getpid()) + "_" + name;
 }
 
-int RunGame(const std::string& args, const std::string& errFile = "/dev/null") {
-    const std::string cmd = std::string(POPDOLL_EXE) + " " + args + " 2>" + errFile + " >/dev/null";
+int RunGame(const std::string& args, const std::string& errFile = "/dev/null", const std::string& outFile = "/dev/null") {
+    const std::string cmd = std::string(POPDOLL_EXE) + " " + args + " 2>" + errFile + " >" + outFile;
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -37,6 +38,28 @@ TEST(HeadlessRun, RunsExactFramesAndWritesReport) {
     EXPECT_EQ(r["frameCount"], 60);
     EXPECT_NEAR(r["time"].get<double>(), 1.0, 1e-4);
     EXPECT_TRUE(r["frameMs"].contains("median"));
+}
+
+TEST(HeadlessRun, AutoplayWinsStagesThroughTheUiAndReportsEach) {
+    const std::string out = Temp("autoplay.txt");
+    const std::string store = Temp("autoplay.sqlite3");
+    std::remove(store.c_str());
+    ASSERT_EQ(RunGame("--headless --autoplay 3 --ads decline --seed 4 --frames 20000 --store " + store, "/dev/null", out), 0);
+    std::istringstream lines(ReadAll(out));
+    std::string line;
+    int stage = 0;
+    long long gold = 0;
+    while (std::getline(lines, line)) {
+        const auto j = nlohmann::json::parse(line);
+        ++stage;
+        EXPECT_EQ(j["level"], 1);
+        EXPECT_EQ(j["stage"], stage);
+        EXPECT_EQ(j["weapon"], 1005);  // the knife, a fresh install's weapon
+        EXPECT_GT(j["frames"].get<int>(), 0);
+        EXPECT_EQ(j["gold"].get<long long>(), gold + 500);  // the plain reward of a normal level
+        gold = j["gold"].get<long long>();
+    }
+    EXPECT_EQ(stage, 3);
 }
 
 struct BadOption {
