@@ -29,6 +29,7 @@
 #include "game/core/auto_player.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
+#include "game/ui/popup_windows.h"
 #include "game/core/store_keys.h"
 #include "game/platform/ad_manager.h"
 #include "game/ui/script_click.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     } else if (options.viewDoll) {
         if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {
+        SettingWindow::privacyUrl = options.privacyUrl;
         BuildFirstScene();
         if (options.autoplay) {
             AutoPlayer::Settings bot;

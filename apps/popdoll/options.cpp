@@ -65,6 +65,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--cheat", o.cheat, "Open the developer panel (arrives with the cheat window)");
     app.add_option("--log", o.log, "Also write the log to this file");
     app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up, typed by the key (repeatable)");
+    app.add_option("--privacy-url", o.privacyUrl,
+                   "Address the settings window's privacy button opens (default: the page shipped with the game)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
     app.add_option("--view-doll", viewDollText, "Show the doll of this level code standing in the arena (content check)");
 

@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::string> sets;  ///< KEY=VALUE store presets
     std::optional<int> viewDoll;
     bool demo = false;  ///< the engine's demo scene instead of the game
+    std::string privacyUrl;  ///< the privacy-policy address; empty: the page shipped with the game
 };
 
 /// Parse argv. Returns the options, or an exit code: 0 after --help, 2 after a bad option (one
