@@ -207,17 +207,9 @@ void VipEnterWindow::CreateDoll() {
     engine::GameObject* go = ObjectPool::Instance().Get("UIRole", "UIDoll" + std::to_string(id), parent, false);
     if (!go) go = ObjectPool::Instance().Get("UIRole", "UIDoll" + std::to_string(kFallbackDoll), parent, false);
     if (!go) return;
-    // The preview stands in the 3D scene, in front of the camera, under the window's doll spot.
-    go->transform()->SetLocalPosition(engine::Vector3(0));
-    go->transform()->SetLocalEulerAngles(engine::Vector3(0, 180 - 18, 0));
-    go->transform()->SetLocalScale(engine::Vector3(1));
-    std::function<void(engine::Transform*)> toDefault = [&](engine::Transform* t) {
-        t->gameObject()->SetLayer(0);
-        for (int i = 0; i < t->childCount(); ++i) toDefault(t->GetChild(i));
-    };
-    toDefault(go->transform());
     itemGO = go;
     go->SetActive(true);
+    FitPreview(*go);
 }
 
 void VipEnterWindow::PlacePreview() {
@@ -230,6 +222,35 @@ void VipEnterWindow::PlacePreview() {
     engine::Transform* anchor = previewAnchor->transform();
     anchor->SetPosition(camera->ScreenToWorldPoint(engine::Vector3(at, kPreviewDistance)));
     anchor->SetRotation(camera->transform()->rotation());
+}
+
+void VipEnterWindow::FitPreview(engine::GameObject& doll) {
+    // The UI template is sized for canvas units; in the scene it is scaled to fill the doll spot,
+    // turned to face the camera and drawn on the default layer.
+    engine::Transform* t = doll.transform();
+    t->SetLocalPosition(engine::Vector3(0));
+    t->SetLocalEulerAngles(engine::Vector3(0, kPreviewTurn, 0));
+    t->SetLocalScale(engine::Vector3(1));
+    engine::Vector3 lo(1e9f), hi(-1e9f);
+    std::function<void(engine::Transform*)> visit = [&](engine::Transform* node) {
+        node->gameObject()->SetLayer(0);
+        const engine::Vector3 p = previewAnchor->transform()->InverseTransformPoint(node->position());
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        for (int i = 0; i < node->childCount(); ++i) visit(node->GetChild(i));
+    };
+    visit(t);
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera || !charPoint || hi.y <= lo.y) return;
+    // The spot's height in metres at the preview's distance.
+    const engine::Rect spot = engine::ui::ScreenRect(*charPoint.Get());
+    const engine::Vector2 c = engine::ui::ScreenCenter(*charPoint.Get());
+    const float spotHeight =
+        glm::length(camera->ScreenToWorldPoint(engine::Vector3(c.x, spot.y + spot.height, kPreviewDistance)) -
+                    camera->ScreenToWorldPoint(engine::Vector3(c.x, spot.y, kPreviewDistance)));
+    const float scale = spotHeight * kPreviewFill / (hi.y - lo.y);
+    t->SetLocalScale(engine::Vector3(scale));
+    t->SetLocalPosition(-0.5f * (lo + hi) * scale);
 }
 
 void VipEnterWindow::OnBtnADClick() {

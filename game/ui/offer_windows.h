@@ -63,8 +63,11 @@ class VipEnterWindow : public BaseWindowWrapper<VipEnterWindow> {
 public:
     static constexpr int kRewardGold = 2500;
     static constexpr int kFallbackDoll = 3001;
-    /// Where the preview doll stands in front of the main camera, and how it is turned and sized.
+    /// The preview doll stands this many metres in front of the main camera, turned to face it,
+    /// filling this share of the doll spot's height.
     static constexpr float kPreviewDistance = 3.2f;
+    static constexpr float kPreviewTurn = 162;
+    static constexpr float kPreviewFill = 0.9f;
 
     void InitCtrl() override;
     void OnPreOpen() override;
@@ -91,4 +94,6 @@ public:
 private:
     /// Places the preview anchor in front of the camera, where charPoint shows on screen.
     void PlacePreview();
+    /// Scales and centres the doll (made for canvas units) on the spot, on the default layer.
+    void FitPreview(engine::GameObject& doll);
 };
