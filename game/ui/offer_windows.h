@@ -66,7 +66,7 @@ public:
     /// The preview doll stands this many metres in front of the main camera, turned to face it,
     /// filling this share of the doll spot's height.
     static constexpr float kPreviewDistance = 3.2f;
-    static constexpr float kPreviewTurn = 162;
+    static constexpr float kPreviewTurn = -18;
     static constexpr float kPreviewFill = 0.9f;
 
     void InitCtrl() override;
