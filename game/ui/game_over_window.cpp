@@ -191,7 +191,8 @@ void GameOverWindow::InitList() {
 void GameOverWindow::UpdateArrow() {
     if (!showArrowAnim) return;
     const float limit = arrowList[3];
-    if (limit >= curAngle * static_cast<float>(dir)) curAngle += engine::Time::deltaTime() * static_cast<float>(dir) * kSwingSpeed;
+    if (limit >= curAngle * static_cast<float>(dir))
+        curAngle += engine::Time::deltaTime() * static_cast<float>(dir) * kSwingSpeed;
     if (limit < curAngle * static_cast<float>(dir)) dir = -dir;
     rewardMul = DialMultiplier(std::fabs(curAngle));
     if (txtADMul) txtADMul->SetText(std::to_string(LevelMgr::Instance().GetAddGold() * rewardMul));

@@ -32,14 +32,14 @@ public:
     void OnBtnBuyClick();
 
     ShopItemInfo* shopItemInfo = nullptr;
-    engine::Ref<engine::Image> imgGun;       ///< "imgGun"
-    engine::Ref<engine::Image> imgBuy;       ///< the picture of "btnBuy"
+    engine::Ref<engine::Image> imgGun;          ///< "imgGun"
+    engine::Ref<engine::Image> imgBuy;          ///< the picture of "btnBuy"
     engine::Ref<engine::GameObject> imgChoose;  ///< "btnBuy/imgChoose"
-    engine::Ref<engine::Text> txtName;       ///< "txtName"
-    engine::Ref<engine::Text> txtCost;       ///< "btnBuy/buy/txtCost"
-    engine::Ref<engine::GameObject> txtEquip;  ///< "btnBuy/txtEquip"
-    engine::Ref<engine::Button> btnBuy;      ///< "btnBuy"
-    engine::Ref<engine::GameObject> moneyGO;  ///< "btnBuy/buy"
+    engine::Ref<engine::Text> txtName;          ///< "txtName"
+    engine::Ref<engine::Text> txtCost;          ///< "btnBuy/buy/txtCost"
+    engine::Ref<engine::GameObject> txtEquip;   ///< "btnBuy/txtEquip"
+    engine::Ref<engine::Button> btnBuy;         ///< "btnBuy"
+    engine::Ref<engine::GameObject> moneyGO;    ///< "btnBuy/buy"
 
 private:
     engine::Ref<engine::GameObject> itemGO_;
@@ -76,18 +76,18 @@ public:
     void OnGoldChangeMsg(const MsgArgs& args);
     void OnRefreshWeaponView(const MsgArgs& args);
 
-    engine::Ref<AnimText> txtGold;               ///< "Root/bgGold/txtGold"
-    engine::Ref<engine::Text> txtADMul;          ///< "Root/RewardRoot/adRoot/btnAD/txtADMul"
-    engine::Ref<engine::Text> txtAddGold;        ///< "Root/RewardRoot/btnRestart/txtAddGold"
-    engine::Ref<engine::Text> txtContinueGold;   ///< "Root/RewardRoot/btnContinue/txtAddGold"
-    engine::Ref<engine::Button> btnContinue;     ///< "Root/RewardRoot/btnContinue"
-    engine::Ref<engine::Button> btnAD;           ///< "Root/RewardRoot/adRoot/btnAD"
-    engine::Ref<engine::Button> btnStore;        ///< "Root/btnStore"
-    engine::Ref<engine::Button> btnRestart;      ///< "Root/RewardRoot/btnRestart"
-    engine::Ref<engine::Image> imgLight;         ///< "Root/RewardRoot/adRoot/imgLight"
-    engine::Ref<engine::RectTransform> imgADRT;  ///< "Root/RewardRoot/adRoot/btnAD/Image"
-    engine::Ref<engine::RectTransform> txtADRT;  ///< "Root/RewardRoot/adRoot/btnAD/txtADMul"
-    engine::Ref<engine::RectTransform> arrowRT;  ///< "Root/RewardRoot/arrow"
+    engine::Ref<AnimText> txtGold;                    ///< "Root/bgGold/txtGold"
+    engine::Ref<engine::Text> txtADMul;               ///< "Root/RewardRoot/adRoot/btnAD/txtADMul"
+    engine::Ref<engine::Text> txtAddGold;             ///< "Root/RewardRoot/btnRestart/txtAddGold"
+    engine::Ref<engine::Text> txtContinueGold;        ///< "Root/RewardRoot/btnContinue/txtAddGold"
+    engine::Ref<engine::Button> btnContinue;          ///< "Root/RewardRoot/btnContinue"
+    engine::Ref<engine::Button> btnAD;                ///< "Root/RewardRoot/adRoot/btnAD"
+    engine::Ref<engine::Button> btnStore;             ///< "Root/btnStore"
+    engine::Ref<engine::Button> btnRestart;           ///< "Root/RewardRoot/btnRestart"
+    engine::Ref<engine::Image> imgLight;              ///< "Root/RewardRoot/adRoot/imgLight"
+    engine::Ref<engine::RectTransform> imgADRT;       ///< "Root/RewardRoot/adRoot/btnAD/Image"
+    engine::Ref<engine::RectTransform> txtADRT;       ///< "Root/RewardRoot/adRoot/btnAD/txtADMul"
+    engine::Ref<engine::RectTransform> arrowRT;       ///< "Root/RewardRoot/arrow"
     engine::Ref<engine::RectTransform> arRootRT;      ///< "Root/RewardRoot/adRoot"
     engine::Ref<engine::RectTransform> rewardRootRT;  ///< "Root/RewardRoot"
     engine::Ref<engine::GameObject> weaponSelectGO;   ///< "Root/WeaponSelect"

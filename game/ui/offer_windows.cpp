@@ -42,10 +42,9 @@ void BackToMain(const char* window, SendType used) {
 // NewWeaponWindow
 
 namespace {
-constexpr ButtonBinding<NewWeaponWindow> kNewButtons[] = {
-    {&NewWeaponWindow::btnAD, &NewWeaponWindow::OnBtnADClick},
-    {&NewWeaponWindow::btnSkip, &NewWeaponWindow::OnBtnSkipClick},
-    {&NewWeaponWindow::btnGet, &NewWeaponWindow::OnBtnGetClick}};
+constexpr ButtonBinding<NewWeaponWindow> kNewButtons[] = {{&NewWeaponWindow::btnAD, &NewWeaponWindow::OnBtnADClick},
+                                                          {&NewWeaponWindow::btnSkip, &NewWeaponWindow::OnBtnSkipClick},
+                                                          {&NewWeaponWindow::btnGet, &NewWeaponWindow::OnBtnGetClick}};
 }  // namespace
 
 void NewWeaponWindow::InitCtrl() {
@@ -156,9 +155,8 @@ void TryWeaponWindow::Close() {
 // VipEnterWindow
 
 namespace {
-constexpr ButtonBinding<VipEnterWindow> kVipButtons[] = {
-    {&VipEnterWindow::btnAD, &VipEnterWindow::OnBtnADClick},
-    {&VipEnterWindow::btnSkip, &VipEnterWindow::OnBtnSkipClick}};
+constexpr ButtonBinding<VipEnterWindow> kVipButtons[] = {{&VipEnterWindow::btnAD, &VipEnterWindow::OnBtnADClick},
+                                                         {&VipEnterWindow::btnSkip, &VipEnterWindow::OnBtnSkipClick}};
 }  // namespace
 
 void VipEnterWindow::InitCtrl() {

@@ -83,11 +83,11 @@ public:
     void OnBtnSkipClick();
     void Rewad(const std::string& msg);
 
-    engine::Ref<engine::Button> btnAD;         ///< "Root/bgBlack/btnAD"
-    engine::Ref<engine::Button> btnSkip;       ///< "Root/bgBlack/btnSkip"
-    engine::Ref<AnimText> txtGold;             ///< "Root/bgBlack/txtReward", head "+"
+    engine::Ref<engine::Button> btnAD;             ///< "Root/bgBlack/btnAD"
+    engine::Ref<engine::Button> btnSkip;           ///< "Root/bgBlack/btnSkip"
+    engine::Ref<AnimText> txtGold;                 ///< "Root/bgBlack/txtReward", head "+"
     engine::Ref<engine::RectTransform> charPoint;  ///< "Root/bgBlack/txtReward/charPoint"
-    engine::Ref<engine::GameObject> itemGO;    ///< the doll preview, while shown
+    engine::Ref<engine::GameObject> itemGO;        ///< the doll preview, while shown
     /// The anchor in the 3D scene under which the preview stands (the UI draws no 3D).
     engine::Ref<engine::GameObject> previewAnchor;
 

@@ -100,7 +100,8 @@ void ShopWindow::InitList() {
     for (ShopItemInfo& item : ShopMgr::Instance().itemInfoList) items.push_back(&item);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (itemProxyList.size() <= i) {
-            engine::GameObject* go = TemplateCopy::InstantiateNode("ui/Win_ShopWindow", kItemPath, transListParent.Get());
+            engine::GameObject* go =
+                TemplateCopy::InstantiateNode("ui/Win_ShopWindow", kItemPath, transListParent.Get());
             if (!go) return;
             itemProxyList.push_back(std::make_unique<ShopItemView>(go));
         }

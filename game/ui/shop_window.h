@@ -31,15 +31,15 @@ public:
     engine::Ref<engine::GameObject> itemGo;
     ShopItemInfo* itemInfo = nullptr;
     engine::Ref<engine::Button> btnClick;
-    engine::Ref<engine::Text> txtCost;    ///< "imgDark/imgMoney/txtCost"
-    engine::Ref<engine::Text> txtLevel;   ///< "imgDark/txtLevel"
+    engine::Ref<engine::Text> txtCost;          ///< "imgDark/imgMoney/txtCost"
+    engine::Ref<engine::Text> txtLevel;         ///< "imgDark/txtLevel"
     engine::Ref<engine::GameObject> imgChoose;  ///< "imgChoose"
-    engine::Ref<engine::Image> imgGun;    ///< "imgGun"
-    engine::Ref<engine::GameObject> imgMoney;  ///< "imgDark/imgMoney"
-    engine::Ref<engine::GameObject> imgTry;    ///< "imgTry"
-    engine::Ref<engine::GameObject> imgAD;     ///< "imgAD"
-    engine::Ref<engine::GameObject> imgADBG;   ///< "imgADBG"
-    engine::Ref<engine::GameObject> drakGO;    ///< "imgDark"
+    engine::Ref<engine::Image> imgGun;          ///< "imgGun"
+    engine::Ref<engine::GameObject> imgMoney;   ///< "imgDark/imgMoney"
+    engine::Ref<engine::GameObject> imgTry;     ///< "imgTry"
+    engine::Ref<engine::GameObject> imgAD;      ///< "imgAD"
+    engine::Ref<engine::GameObject> imgADBG;    ///< "imgADBG"
+    engine::Ref<engine::GameObject> drakGO;     ///< "imgDark"
 };
 
 class ShopWindow : public BaseWindowWrapper<ShopWindow> {

@@ -20,7 +20,8 @@ const nlohmann::json* Child(const nlohmann::json& node, std::string_view name) {
 
 }  // namespace
 
-engine::GameObject* InstantiateNode(std::string_view templatePath, std::string_view nodePath, engine::Transform* parent) {
+engine::GameObject* InstantiateNode(std::string_view templatePath, std::string_view nodePath,
+                                    engine::Transform* parent) {
     const auto source = engine::Resources::Load<engine::Template>(templatePath);
     if (!source) {
         engine::Log::Error("template copy: no template {}", templatePath);
@@ -41,7 +42,8 @@ engine::GameObject* InstantiateNode(std::string_view templatePath, std::string_v
     // The copy's own prototypes come from the whole template's.
     if (const auto it = source->root().find("prototypes"); it != source->root().end()) copy["prototypes"] = *it;
     copy["active"] = true;
-    const auto part = engine::Template::FromJson(std::move(copy), std::string(templatePath) + "#" + std::string(nodePath));
+    const auto part =
+        engine::Template::FromJson(std::move(copy), std::string(templatePath) + "#" + std::string(nodePath));
     return engine::Instantiate(part, parent);
 }
 

@@ -10,6 +10,7 @@ namespace TemplateCopy {
 
 /// A new object built from the node at nodePath ("Root/list/item") of the template templatePath,
 /// as a child of parent; null (after an error) when either is missing.
-engine::GameObject* InstantiateNode(std::string_view templatePath, std::string_view nodePath, engine::Transform* parent);
+engine::GameObject* InstantiateNode(std::string_view templatePath, std::string_view nodePath,
+                                    engine::Transform* parent);
 
 }  // namespace TemplateCopy

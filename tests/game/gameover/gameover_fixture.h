@@ -47,7 +47,8 @@ struct GameOverFixture : testing::Test {
             if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
         g.Seconds(1.6f);
         ASSERT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
-        ASSERT_TRUE(WindowMgr::Instance().IsOpen(LevelMgr::Instance().IsVip() ? "VipGameOverWindow" : "GameOverWindow"));
+        ASSERT_TRUE(
+            WindowMgr::Instance().IsOpen(LevelMgr::Instance().IsVip() ? "VipGameOverWindow" : "GameOverWindow"));
     }
     static GameOverWindow* Window() { return GameOverWindow::Instance(); }
     static Assets::VantorSdk::AdManager* Ads() { return Assets::VantorSdk::AdManager::Instance(); }

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
+#include "game/battle/ball_cluster.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
-#include "game/battle/ball_cluster.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/economy/currency_mgr.h"
