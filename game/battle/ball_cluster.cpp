@@ -105,6 +105,9 @@ void BallRootProxy::HideBall(MiniBallProxy* ball) {
         ball->inHitList_ = true;
         hitBallList.push_back(ball);
     }
+    // Its collider goes off before the move: a live ball moved under the debris root would first
+    // be filed into a collision group there, only to be taken out again at once.
+    ball->SetColliderState(false);
     ball->transform()->SetParent(destoryTR.Get(), true);
     ball->SetHideLayer();
     ball->FallDownBall();
