@@ -44,10 +44,10 @@ const std::vector<WindowPlan>& Plans() {
         {"VipGameOverWindow",
          {"Root/RewardRoot/btnContinue", "Root/RewardRoot/adRoot/btnAD", "Root/RewardRoot/btnRestart"},
          {"Root/RewardRoot/btnContinue", "Root/RewardRoot/btnRestart"}},
-        {"NewWeaponWindow",
-         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnAD", "Root/bgBlack/ADRoot/btnSkip"},
-         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnSkip"}},
-        {"TryWeaponWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
+        // Weapon offers are skipped: the bot keeps the weapon it plays with (a weapon of a family
+        // the factory cannot make yet would leave it with none).
+        {"NewWeaponWindow", {"Root/bgBlack/ADRoot/btnSkip"}, {"Root/bgBlack/ADRoot/btnSkip"}},
+        {"TryWeaponWindow", {"Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
         {"VipEnterWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
         {"RateWindow", {"Root/bgBlack/btnNo"}, {"Root/bgBlack/btnNo"}},
         {"PauseWindow", {"Root/btnContinue"}, {"Root/btnContinue"}},
