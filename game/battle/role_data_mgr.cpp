@@ -1,5 +1,7 @@
 #include "game/battle/role_data_mgr.h"
 
+#include "engine/base/log.h"
+
 #include <nlohmann/json.hpp>
 
 #include "game/core/local_asset_mgr.h"
@@ -26,7 +28,15 @@ void RoleDataMgr::LoadData(int roleID) {
     std::shared_ptr<engine::TextAsset> text =
         LocalAssetMgr::Instance().LoadFile("Level", "Doll" + std::to_string(roleID), false);
     if (!text || text->text.empty()) return;
-    for (RoleDataInfo& info : GetData(text->text)) {
+    // A file that is not doll data must not take the game down: it counts as missing.
+    std::vector<RoleDataInfo> records;
+    try {
+        records = GetData(text->text);
+    } catch (const nlohmann::json::exception& e) {
+        engine::Log::Error("doll data Level/Doll{} is not valid ({}); treated as missing", roleID, e.what());
+        return;
+    }
+    for (RoleDataInfo& info : records) {
         std::string key = info.ballKey;
         m_roleDataDic[std::move(key)] = std::make_shared<const RoleDataInfo>(std::move(info));
     }
