@@ -18,11 +18,17 @@ const Send::HandlerTable<PlayerMgr>& PlayerMgr::Handlers() {
     return handlers;
 }
 
-void PlayerMgr::InitMsg() { Send::RegisterAll(this, Handlers()); }
+void PlayerMgr::InitMsg() {
+    Send::RegisterAll(this, Handlers());
+}
 
-void PlayerMgr::ClearMsg() { Send::UnregisterAll(this, Handlers()); }
+void PlayerMgr::ClearMsg() {
+    Send::UnregisterAll(this, Handlers());
+}
 
-bool PlayerMgr::CheckHit(const engine::Ray& ray, engine::RaycastHit& hit) const { return CheckAimHit(ray, hit); }
+bool PlayerMgr::CheckHit(const engine::Ray& ray, engine::RaycastHit& hit) const {
+    return CheckAimHit(ray, hit);
+}
 
 void PlayerMgr::OnCtrlDown(const MsgArgs& args) {
     const engine::Vector2 p = PointerPosition(args, 0);
@@ -47,7 +53,8 @@ void PlayerMgr::UseKnife(engine::Vector2 p) {
     engine::RaycastHit hit;
     if (!CheckHit(ray, hit)) return;
     // The aiming test took the skin first; only skin points give the stroke its depth.
-    if (hit.collider && hit.collider->gameObject()->layer() == engine::LayerMask::Skin) knifeZList.push_back(hit.point.z);
+    if (hit.collider && hit.collider->gameObject()->layer() == engine::LayerMask::Skin)
+        knifeZList.push_back(hit.point.z);
     SetLine(hit.point);
 }
 

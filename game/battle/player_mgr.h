@@ -17,12 +17,12 @@ class LineProxy;
 
 class PlayerMgr : public Singleton<PlayerMgr> {
 public:
-    bool ctrlDown = false;           ///< a press was taken and its lift not yet handled
-    engine::Vector2 downPos{0};      ///< screen point of the press, pixels
+    bool ctrlDown = false;                              ///< a press was taken and its lift not yet handled
+    engine::Vector2 downPos{0};                         ///< screen point of the press, pixels
     std::vector<engine::Ref<LineProxy>> lineProxyList;  ///< every line object used, for restarts
     std::vector<engine::Vector3> linePosList;           ///< world points of the current stroke
     engine::Ref<engine::LineRenderer> line;             ///< the current stroke's line, or none
-    std::vector<float> knifeZList;   ///< depth (world z) of each stroke point on the doll's skin
+    std::vector<float> knifeZList;                      ///< depth (world z) of each stroke point on the doll's skin
 
     void Init() { InitMsg(); }
     void InitMsg();

@@ -105,8 +105,12 @@ bool ApplyStorePreset(const std::string& text) {
             ParseWhole(std::string_view(value), number);
             LocalSave::SetInt(key, number);
             break;
-        case StoreKeyType::Bool: LocalSave::SetBool(key, *ParseBool(value)); break;
-        case StoreKeyType::String: LocalSave::SetString(key, value); break;
+        case StoreKeyType::Bool:
+            LocalSave::SetBool(key, *ParseBool(value));
+            break;
+        case StoreKeyType::String:
+            LocalSave::SetString(key, value);
+            break;
     }
     return true;
 }

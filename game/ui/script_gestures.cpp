@@ -35,9 +35,9 @@ std::uint64_t Frames(const ScriptCommand& c, std::size_t i) {
 
 void Push(const ScriptCommand& c, engine::PointerPhase phase, engine::Vector2 at) {
     if (!engine::Input::PushPointer(phase, at))
-        engine::Log::Warning("script line {}: '{}' {}; ignored", c.line, c.verb,
-                             phase == engine::PointerPhase::Down ? "while the finger is already down"
-                                                                 : "after the finger was lifted");
+        engine::Log::Warning(
+            "script line {}: '{}' {}; ignored", c.line, c.verb,
+            phase == engine::PointerPhase::Down ? "while the finger is already down" : "after the finger was lifted");
 }
 
 }  // namespace

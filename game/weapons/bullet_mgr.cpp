@@ -77,7 +77,9 @@ void BulletInfo::ColliderEvent(engine::Collider* collider) {
     Send::SendMsg(SendType::BulletHit, {collider->gameObject(), radius});
 }
 
-BulletArrowInfo::BulletArrowInfo(engine::GameObject* itemGO) : BulletInfo(itemGO) { speed = 10; }
+BulletArrowInfo::BulletArrowInfo(engine::GameObject* itemGO) : BulletInfo(itemGO) {
+    speed = 10;
+}
 
 void BulletArrowInfo::SetDataArrow(WeaponInfo* weapon) {
     weaponInfo = weapon;
@@ -116,9 +118,13 @@ const Send::HandlerTable<BulletMgr>& BulletMgr::Handlers() {
     return handlers;
 }
 
-void BulletMgr::InitMsg() { Send::RegisterAll(this, Handlers()); }
+void BulletMgr::InitMsg() {
+    Send::RegisterAll(this, Handlers());
+}
 
-void BulletMgr::ClearMsg() { Send::UnregisterAll(this, Handlers()); }
+void BulletMgr::ClearMsg() {
+    Send::UnregisterAll(this, Handlers());
+}
 
 void BulletMgr::Update() {
     for (std::size_t i = 0; i < bulletInfoList.size(); ++i) bulletInfoList[i]->Update();

@@ -29,12 +29,12 @@ public:
     engine::Ref<engine::Transform> Trans;
     engine::Ref<engine::Transform> RootTR;  ///< child "Root", the visible model
     ItemViewState State = ItemViewState::None;
-    float curTime = 0;         ///< seconds flown
-    float moveTime = 1.0f;     ///< lifetime, seconds
+    float curTime = 0;      ///< seconds flown
+    float moveTime = 1.0f;  ///< lifetime, seconds
     engine::Vector3 targetPos{0};
-    engine::Vector3 dir{0};    ///< unit direction for bullets; an arrow's velocity over speed
-    float speed = 20;          ///< units per second
-    float radius = 0;          ///< damage radius, the weapon record's BulletRadius
+    engine::Vector3 dir{0};            ///< unit direction for bullets; an arrow's velocity over speed
+    float speed = 20;                  ///< units per second
+    float radius = 0;                  ///< damage radius, the weapon record's BulletRadius
     WeaponInfo* weaponInfo = nullptr;  ///< the weapon that fired it
 
     virtual void SetData(WeaponInfo* weapon, const engine::Vector3& spawnPos, const engine::Vector3& target,

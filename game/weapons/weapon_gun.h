@@ -14,8 +14,8 @@ public:
 
     using WeaponInfo::WeaponInfo;
 
-    bool isCtrlDown = false;  ///< the finger is down and the gun fires
-    float shotRange = 100;    ///< aiming distance of the sniper and spear families
+    bool isCtrlDown = false;         ///< the finger is down and the gun fires
+    float shotRange = 100;           ///< aiming distance of the sniper and spear families
     engine::RaycastHit lineHitInfo;  ///< last aiming hit of the families with an aiming line
     float shotTime = 0;              ///< seconds gathered toward the next shot
     engine::Vector2 downPoint{0};    ///< last screen point of press or drag

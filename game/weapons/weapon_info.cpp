@@ -65,7 +65,9 @@ WeaponInfo::~WeaponInfo() {
     if (TriggerProxy* proxy = triggerProxy.Get()) proxy->RemoveTriggerEnter(triggerCallback_);
 }
 
-std::string WeaponInfo::ClassName() const { return engine::ShortTypeName(typeid(*this)); }
+std::string WeaponInfo::ClassName() const {
+    return engine::ShortTypeName(typeid(*this));
+}
 
 void WeaponInfo::SetData() {
     if (engine::Transform* t = Trans()) {
@@ -129,4 +131,6 @@ float WeaponInfo::GetAngle(const engine::Vector3& a, const engine::Vector3& b, c
     return glm::cross(a - pos, b - pos).z > 0 ? -angle : angle;
 }
 
-void WeaponInfo::CountShot() { ++WeaponMgr::Instance().shots; }
+void WeaponInfo::CountShot() {
+    ++WeaponMgr::Instance().shots;
+}

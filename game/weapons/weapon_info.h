@@ -73,9 +73,9 @@ public:
     /// The behaviour class's name ("WeaponGunInfo").
     std::string ClassName() const;
 
-    engine::Vector3 originPos{0};          ///< world position of the weapon when it was made
-    engine::Vector3 originAngle{0};        ///< world Euler angles (degrees) when it was made
-    engine::Vector3 weapnOriginAngle{0};   ///< world Euler angles of the model when it was made
+    engine::Vector3 originPos{0};         ///< world position of the weapon when it was made
+    engine::Vector3 originAngle{0};       ///< world Euler angles (degrees) when it was made
+    engine::Vector3 weapnOriginAngle{0};  ///< world Euler angles of the model when it was made
     engine::Ref<TriggerProxy> triggerProxy;
     engine::Ref<engine::Animator> animator;  ///< on child "weapon"; may be absent
 

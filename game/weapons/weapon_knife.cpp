@@ -9,8 +9,10 @@
 
 WeaponKnifeInfo::WeaponKnifeInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon)
     : WeaponInfo(itemGO, refWeapon) {
-    if (engine::Transform* model = WeaponOriginTR()) boxCollider = model->gameObject()->GetComponent<engine::BoxCollider>();
-    if (!boxCollider) engine::Log::Error("blade {} has no box collider on weapon/weapon; it cuts nothing", itemGO->name());
+    if (engine::Transform* model = WeaponOriginTR())
+        boxCollider = model->gameObject()->GetComponent<engine::BoxCollider>();
+    if (!boxCollider)
+        engine::Log::Error("blade {} has no box collider on weapon/weapon; it cuts nothing", itemGO->name());
     SetCollider(false);
 }
 
@@ -50,15 +52,17 @@ void WeaponKnifeInfo::FollowRelatives(const std::vector<engine::Vector3>& posLis
         engine::Transform* self = Trans();
         if (!self) return;
         SetCollider(true);
-        moveTW = engine::Tween::Path(self, std::move(path), kSweepTime, engine::PathType::Linear, 10).OnComplete([this] {
-            SetCollider(false);
-            engine::Transform* back = Trans();
-            if (!back) return;
-            moveTW = engine::Tween::Move(back, originPos, kReturnTime).OnComplete([this] {
-                moveTW = {};
-                if (engine::Transform* turn = Trans()) rotateTW = engine::Tween::Rotate(turn, engine::Vector3(0), kTurnBackTime);
+        moveTW =
+            engine::Tween::Path(self, std::move(path), kSweepTime, engine::PathType::Linear, 10).OnComplete([this] {
+                SetCollider(false);
+                engine::Transform* back = Trans();
+                if (!back) return;
+                moveTW = engine::Tween::Move(back, originPos, kReturnTime).OnComplete([this] {
+                    moveTW = {};
+                    if (engine::Transform* turn = Trans())
+                        rotateTW = engine::Tween::Rotate(turn, engine::Vector3(0), kTurnBackTime);
+                });
             });
-        });
     });
 }
 

@@ -26,8 +26,8 @@ public:
                          engine::Vector2 endPoint, const std::vector<float>& zList) override;
     void OnTriggerEnter(engine::Collider* collider) override;
 
-    engine::Tween rotateTW;  ///< the running rotation
-    engine::Tween moveTW;    ///< the running stage of the stroke
+    engine::Tween rotateTW;                        ///< the running rotation
+    engine::Tween moveTW;                          ///< the running stage of the stroke
     engine::Ref<engine::BoxCollider> boxCollider;  ///< on "weapon/weapon"; on only while sweeping
 
 private:

@@ -29,9 +29,13 @@ void WeaponMgr::Init() {
     InitMsg();
 }
 
-void WeaponMgr::InitMsg() { Send::RegisterAll(this, Handlers()); }
+void WeaponMgr::InitMsg() {
+    Send::RegisterAll(this, Handlers());
+}
 
-void WeaponMgr::ClearMsg() { Send::UnregisterAll(this, Handlers()); }
+void WeaponMgr::ClearMsg() {
+    Send::UnregisterAll(this, Handlers());
+}
 
 void WeaponMgr::SetUseWeaponID(int value) {
     m_UseWeaponID = value < 1 ? 1 : value;
@@ -68,17 +72,15 @@ void WeaponMgr::CreateWeapon(const RefWeapon& refWeapon) {
             break;
         }
     if (!weapon) {
-        const std::string name = engine::Format("Weapon{0}", refWeapon.WeaponID);
-        engine::GameObject* itemGO = ObjectPool::Instance().Get("Weapon", name, false);
-        if (!itemGO) {
-            engine::Log::Error("template Prefab/Weapon/{} missing; no weapon in use", name);
-            return;
-        }
-        std::unique_ptr<WeaponInfo> made = WeaponSimpleFactory::Instance().CreateWeapon(itemGO, refWeapon);
+        // A kind without a template (the pool has logged it) gets no behaviour either.
+        engine::GameObject* itemGO =
+            ObjectPool::Instance().Get("Weapon", engine::Format("Weapon{0}", refWeapon.WeaponID), false);
+        std::unique_ptr<WeaponInfo> made =
+            itemGO ? WeaponSimpleFactory::Instance().CreateWeapon(itemGO, refWeapon) : nullptr;
         if (!made) {
             engine::Log::Error("weaponInfo is null " + engine::ToString(refWeapon.WeaponType));
             // Without a behaviour the model would stand in the arena doing nothing.
-            ObjectPool::Instance().Recycle(itemGO, true);
+            if (itemGO) ObjectPool::Instance().Recycle(itemGO, true);
             return;
         }
         weapon = made.get();
@@ -115,9 +117,13 @@ void WeaponMgr::OnRestartGame(const MsgArgs&) {
     curWeaponInfo_ = nullptr;
 }
 
-void WeaponMgr::OnLevelCreateComplete(const MsgArgs&) { UseWeapon(); }
+void WeaponMgr::OnLevelCreateComplete(const MsgArgs&) {
+    UseWeapon();
+}
 
-void WeaponMgr::OnChooseWeapon(const MsgArgs& args) { SetUseWeaponID(MsgArg<int>(args, 0)); }
+void WeaponMgr::OnChooseWeapon(const MsgArgs& args) {
+    SetUseWeaponID(MsgArg<int>(args, 0));
+}
 
 void WeaponMgr::OnRefreshForce(const MsgArgs&) {
     if (!curWeaponInfo_) {

@@ -19,6 +19,7 @@
 #include "engine/ui/event_system.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_mgr.h"
+#include "game/battle/player_mgr.h"
 #include "game/battle/role_data_mgr.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_state_mgr.h"
@@ -29,6 +30,8 @@
 #include "game/economy/rate_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/window_mgr.h"
+#include "game/weapons/bullet_mgr.h"
+#include "game/weapons/weapon_mgr.h"
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
@@ -79,6 +82,9 @@ void GameHarness::ResetGlobals() {
     LevelMgr::Instance() = LevelMgr();
     CurrencyMgr::Instance() = CurrencyMgr();
     RateMgr::Instance() = RateMgr();
+    PlayerMgr::Instance() = PlayerMgr();
+    WeaponMgr::Instance() = WeaponMgr();
+    BulletMgr::Instance() = BulletMgr();
 }
 
 void GameHarness::Boot() {

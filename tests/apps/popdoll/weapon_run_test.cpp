@@ -1,0 +1,153 @@
+// The game executable with its weapons, as a scenario runs it: store presets typed by key,
+// finger gestures in scripts, and every weapon of the game beating the first doll from the main
+// menu by touch alone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+std::string Temp(const std::string& name) {
+    return testing::TempDir() + "popdoll_weapons_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct GameRun {
+    int exitCode = -1;
+    nlohmann::json report;
+    std::string errors;
+};
+
+// One run with a fresh store; the script (if any) is written to a file first.
+GameRun RunGame(const std::string& args, const std::string& script = {}, const std::string& name = "run") {
+    const std::string store = Temp(name + ".sqlite3"), report = Temp(name + ".json"), err = Temp(name + ".err");
+    std::remove(store.c_str());
+    std::remove(report.c_str());
+    std::string cmd = std::string(POPDOLL_EXE) + " --headless --seed 5 --store " + store + " --report " + report;
+    if (!script.empty()) {
+        const std::string file = Temp(name + ".script");
+        std::ofstream(file) << script;
+        cmd += " --script " + file;
+    }
+    cmd += " " + args + " 2>" + err + " >/dev/null";
+    GameRun run;
+    const int status = std::system(cmd.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(report);
+    if (in) run.report = nlohmann::json::parse(in, nullptr, false);
+    std::ifstream e(err);
+    run.errors.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    return run;
+}
+
+constexpr const char* kStart = "40 click MainWindow:Root/btnStart\n";
+
+TEST(WeaponRun, PresetsAreWrittenBeforeStartUpWithTheKeysType) {
+    const GameRun run = RunGame("--frames 30 --set USE_WEAPON=1003 --set CURRENT_NAME=777 --set OpenMusic=false");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.report["useWeapon"], 1003);
+    EXPECT_EQ(run.report["weaponClass"], "WeaponNerfInfo");
+    EXPECT_EQ(run.report["gold"], 777);
+}
+
+struct BadPreset {
+    const char* set;
+    const char* says;
+    friend void PrintTo(const BadPreset& p, std::ostream* os) { *os << p.set; }
+};
+
+class BadPresets : public testing::TestWithParam<BadPreset> {};
+
+TEST_P(BadPresets, EndTheRunWithCodeTwoAndOneLine) {
+    const GameRun run = RunGame(std::string("--frames 2 --set ") + GetParam().set, {}, "bad");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BadPresets,
+                         testing::Values(BadPreset{"NO_SUCH_KEY=1", "not a key the game stores"},
+                                         BadPreset{"USE_WEAPON=knife", "whole number"}, BadPreset{"JOY_STICK=2", "1/0"},
+                                         BadPreset{"CURRENT_NAME=lots", "decimal 64-bit"},
+                                         BadPreset{"UnLockShopItemIdx=1", "not a key"}));
+
+TEST(WeaponRun, PerEntryKeysTakeTheirPrefixsType) {
+    const GameRun run = RunGame("--frames 2 --set UnLockShopItemId1003=true --set TRY_LEVEL1003=4");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
+
+TEST(WeaponRun, HoldFiresTheRifleWhileTheFingerStaysDown) {
+    // 60 frames down: the first shot at once, then one every 8 frames.
+    const GameRun run = RunGame("--frames 140 --set USE_WEAPON=1001", std::string(kStart) + "60 hold 270 560 60\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.report["weaponClass"], "WeaponGunInfo");
+    EXPECT_EQ(run.report["shots"], 8);
+    EXPECT_GT(run.report["dollFill"].get<double>(), 0.0);
+}
+
+TEST(WeaponRun, StrokeCutsWithTheKnifeOnlyOverTheDoll) {
+    const GameRun overDoll = RunGame("--frames 150", std::string(kStart) + "60 stroke 170 560 370 540 20\n", "doll");
+    ASSERT_EQ(overDoll.exitCode, 0) << overDoll.errors;
+    EXPECT_EQ(overDoll.report["weaponClass"], "WeaponKnifeInfo");
+    EXPECT_EQ(overDoll.report["shots"], 1);
+    EXPECT_GT(overDoll.report["dollFill"].get<double>(), 0.0);
+
+    const GameRun overBackdrop =
+        RunGame("--frames 150", std::string(kStart) + "60 stroke 40 400 120 420 20\n", "backdrop");
+    ASSERT_EQ(overBackdrop.exitCode, 0) << overBackdrop.errors;
+    EXPECT_EQ(overBackdrop.report["shots"], 0);
+    EXPECT_EQ(overBackdrop.report["dollFill"].get<double>(), 0.0);
+}
+
+TEST(WeaponRun, MalformedGesturesAreReportedBeforeTheRun) {
+    for (const char* line :
+         {"10 hold 100 200\n", "10 hold 100 200 0\n", "10 stroke 1 2 3 4 x\n", "10 stroke 1 2 3 4\n"}) {
+        const GameRun run = RunGame("--frames 2", line, "gesture");
+        EXPECT_EQ(run.exitCode, 2) << line;
+        EXPECT_NE(run.errors.find(":1:"), std::string::npos) << line << run.errors;
+    }
+}
+
+// Guns hold on a grid over the doll's silhouette; blades stroke across it row by row.
+std::string BeatScript(bool blade) {
+    std::ostringstream s;
+    s << kStart;
+    int frame = 60;
+    if (blade) {
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = 660; y > 300; y -= 45, frame += 90)
+                s << frame << " stroke 130 " << y << " 410 " << y - 30 << " 10\n";
+    } else {
+        for (int pass = 0; pass < 3; ++pass)
+            for (int y = 650; y > 300; y -= 35)
+                for (int x : {215, 245, 270, 295, 325}) {
+                    s << frame << " hold " << x << " " << y << " 40\n";
+                    frame += 44;
+                }
+    }
+    return s.str();
+}
+
+class WeaponBeatsTheDoll : public testing::TestWithParam<int> {};
+
+TEST_P(WeaponBeatsTheDoll, FromTheMainMenuByTouchAlone) {
+    const int id = GetParam();
+    const bool blade = id == 1005 || id == 1009 || id == 1013;
+    const GameRun run =
+        RunGame("--frames 7000 --set USE_WEAPON=" + std::to_string(id), BeatScript(blade), "beat" + std::to_string(id));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.report["useWeapon"], id);
+    // A beaten doll advances the stage (the taps that follow may go on into the next one).
+    EXPECT_TRUE(run.report["stage"].get<int>() >= 1 || run.report["level"].get<int>() > 1)
+        << "fill " << run.report["dollFill"];
+    EXPECT_EQ(run.report["logErrors"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponBeatsTheDoll,
+                         testing::Values(1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009, 1011, 1012, 1013));
+
+}  // namespace

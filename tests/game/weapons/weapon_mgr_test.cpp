@@ -1,0 +1,179 @@
+// The weapon manager and factory, and what the player controls send, on the headless game:
+// the weapon of a fresh install, choosing and reusing weapons, ids and kinds without a weapon,
+// the factory's classes by switch, restarts.
+#include "engine/ui/event_system.h"
+#include "game/weapons/weapon_gun.h"
+#include "game/weapons/weapon_knife.h"
+#include "game/weapons/weapon_simple_factory.h"
+#include "tests/game/support/log_capture.h"
+#include "tests/game/weapons/weapon_game.h"
+
+namespace {
+
+class WeaponMgrTest : public WeaponGame {
+protected:
+    static int SceneObjectsNamed(const std::string& name) {
+        int n = 0;
+        for (auto* t : engine::Scene::Current().FindObjectsOfType<engine::Transform>(true))
+            n += t->gameObject()->name() == name ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(WeaponMgrTest, FreshInstallHoldsTheKnifeWithoutJoystick) {
+    game = std::make_unique<GameHarness>();
+    game->Boot();
+    const WeaponMgr& weapons = WeaponMgr::Instance();
+    EXPECT_EQ(weapons.UseWeaponID(), 1005);
+    EXPECT_FALSE(weapons.JoyStick());
+    ASSERT_NE(weapons.CurWeaponInfo(), nullptr) << "the first level's build takes the weapon out";
+    EXPECT_EQ(weapons.CurWeaponInfo()->ClassName(), "WeaponKnifeInfo");
+    EXPECT_EQ(weapons.CurWeaponInfo()->State(), ItemViewState::Use);
+    EXPECT_TRUE(weapons.CurWeaponInfo()->ItemGO()->activeSelf());
+    EXPECT_EQ(weapons.refWeaponDic.size(), RefWeapon::cacheMap.size());
+    EXPECT_EQ(weapons.GetWeaponID(WeaponType::Gun_Rift), 1011);
+    EXPECT_EQ(WeaponMgr().GetWeaponID(WeaponType::Gun_Rift), 0) << "no record of the kind";
+}
+
+TEST_F(WeaponMgrTest, ChoosingABAReusesAsObjectRestoredToItsStartingPose) {
+    StartBattle(1001);
+    WeaponMgr& weapons = WeaponMgr::Instance();
+    WeaponInfo* rifle = weapons.CurWeaponInfo();
+    ASSERT_NE(rifle, nullptr);
+    const engine::Vector3 pos = rifle->originPos, angles = rifle->originAngle;
+    game->Press(Screen(kBackdropLeft));  // aims: the rifle turns away from its starting pose
+    game->Frames(10);
+    game->Release(Screen(kBackdropLeft));
+    game->Frame();
+    ASSERT_GT(glm::length(rifle->Trans()->eulerAngles() - angles), 1.0f);
+
+    std::vector<int> changes;
+    Send::RegisterMsg(SendType::UseWeaponChange,
+                      BroadcastCallBack(this, 1, [&](const MsgArgs& a) { changes.push_back(MsgArg<int>(a, 0)); }));
+    const std::size_t before = weapons.weaponInfoList.size();
+    Send::SendMsg(SendType::ChooseWeapon, {1003});
+    EXPECT_EQ(weapons.CurWeaponInfo()->ClassName(), "WeaponNerfInfo");
+    EXPECT_EQ(rifle->State(), ItemViewState::None);
+    EXPECT_FALSE(rifle->ItemGO()->activeSelf());
+    Send::SendMsg(SendType::ChooseWeapon, {1001});
+    EXPECT_EQ(weapons.CurWeaponInfo(), rifle);
+    EXPECT_EQ(weapons.weaponInfoList.size(), before + 1);
+    EXPECT_EQ(SceneObjectsNamed("Weapon1001(Clone)"), 1) << "no new object from the pool";
+    EXPECT_LT(glm::length(rifle->Trans()->position() - pos), 1e-6f);
+    EXPECT_LT(glm::length(rifle->Trans()->eulerAngles() - angles), 1e-3f);
+    EXPECT_TRUE(rifle->ItemGO()->activeSelf());
+    EXPECT_EQ(changes, (std::vector<int>{1003, 1001}));
+    EXPECT_EQ(LocalSave::GetInt(WeaponMgr::USE_WEAPON, 0), 1001);
+}
+
+TEST_F(WeaponMgrTest, IdMissingFromTheTableLogsAndLeavesNoWeapon) {
+    StartBattle(1001);
+    LogCapture log;
+    Send::SendMsg(SendType::ChooseWeapon, {4242});
+    EXPECT_TRUE(LogCapture::Has(log.errors, "refWeaponDic not contains key: 4242"));
+    EXPECT_EQ(Weapon(), nullptr);
+    // Input without a weapon is ignored quietly.
+    log.Clear();
+    Stroke(Screen(kChest), Screen(kChest + engine::Vector3(0.2f, 0, 0)), 3);
+    game->Frames(3);
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_TRUE(Of(SendType::CreateBullet).empty());
+    Send::SendMsg(SendType::RefreshForce);
+    EXPECT_TRUE(LogCapture::Has(log.errors, "CurWeaponInfo is null!"));
+
+    Send::SendMsg(SendType::ChooseWeapon, {0});
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), 1);
+    EXPECT_EQ(LocalSave::GetInt(WeaponMgr::USE_WEAPON, 0), 1);
+    EXPECT_TRUE(LogCapture::Has(log.errors, "refWeaponDic not contains key: 1"));
+}
+
+TEST_F(WeaponMgrTest, KindWithoutAClassLogsAndAddsNothing) {
+    StartBattle(1001);
+    LogCapture log;
+    const std::size_t before = WeaponMgr::Instance().weaponInfoList.size();
+    Send::SendMsg(SendType::ChooseWeapon, {1006});  // the laser
+    EXPECT_TRUE(LogCapture::Has(log.errors, "weaponInfo is null Gun_Laser"));
+    EXPECT_EQ(Weapon(), nullptr);
+    EXPECT_EQ(WeaponMgr::Instance().weaponInfoList.size(), before);
+}
+
+TEST_F(WeaponMgrTest, RestartPutsTheWeaponAwayAndTheNextBuildTakesItOut) {
+    StartBattle(1003);
+    WeaponInfo* nerf = Weapon();
+    ASSERT_NE(nerf, nullptr);
+    Send::SendMsg(SendType::RestartGame);
+    EXPECT_EQ(Weapon(), nullptr);
+    EXPECT_FALSE(nerf->ItemGO()->activeSelf());
+    game->Seconds(0.5f);  // the dolls are cleared and the next stage is built
+    EXPECT_EQ(Weapon(), nerf);
+    EXPECT_TRUE(nerf->ItemGO()->activeSelf());
+}
+
+TEST_F(WeaponMgrTest, LiftWithoutAPressPostsNothingAndGunsGetOnlyTheLift) {
+    StartBattle(1001);
+    Send::SendMsg(SendType::CtrlUp, {engine::PointerEventData{}});
+    EXPECT_TRUE(Of(SendType::PlayerCtrlUp).empty());
+    Stroke(Screen(kChest), Screen(kChest + engine::Vector3(0.3f, 0, 0)), 5);
+    game->Frame();
+    EXPECT_EQ(Of(SendType::PlayerCtrlUp).size(), 1u);
+    EXPECT_TRUE(Of(SendType::WeaponFollow).empty());
+    EXPECT_TRUE(Of(SendType::WeaponFollowRelatives).empty());
+    EXPECT_TRUE(PlayerMgr::Instance().linePosList.empty());
+    EXPECT_EQ(PlayerMgr::Instance().line.Get(), nullptr) << "guns draw no line";
+}
+
+struct FactoryCase {
+    WeaponType type;
+    bool joyStick;
+    bool holdRelease;
+    const char* className;  ///< "" for none
+    friend void PrintTo(const FactoryCase& c, std::ostream* os) {
+        *os << engine::ToString(c.type) << (c.joyStick ? " joystick" : "") << (c.holdRelease ? " hold-release" : "");
+    }
+};
+
+class FactoryTest : public testing::TestWithParam<FactoryCase> {};
+
+TEST_P(FactoryTest, PicksTheClassByKindAndSwitches) {
+    engine::Scene::ResetForTests();
+    engine::GameObject* go = engine::GameObject::Create("Weapon");
+    engine::GameObject* weapon = engine::GameObject::Create("weapon", go->transform());
+    engine::GameObject::Create("weapon", weapon->transform())->AddComponent<engine::BoxCollider>();
+    engine::GameObject::Create("fire", go->transform());
+    RefWeapon record;
+    record.WeaponID = 1;
+    record.WeaponType = GetParam().type;
+    const auto made = WeaponSimpleFactory::CreateWeapon(go, record, GetParam().joyStick, GetParam().holdRelease);
+    EXPECT_EQ(made ? made->ClassName() : std::string(), GetParam().className);
+    if (made) {
+        EXPECT_EQ(made->CurWeaponType(), GetParam().type);
+    }
+    engine::Scene::ResetForTests();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FactoryTest,
+                         testing::Values(FactoryCase{WeaponType::Gun_AK47, false, false, "WeaponGunInfo"},
+                                         FactoryCase{WeaponType::Gun_AK47, false, true, "WeaponGunInfo"},
+                                         FactoryCase{WeaponType::Gun_AK47, true, false,
+                                                     ""},  // the joystick variant comes later
+                                         FactoryCase{WeaponType::Other_SmallKnife, true, true, "WeaponKnifeInfo"},
+                                         FactoryCase{WeaponType::Other_Stick, false, false, "WeaponStickInfo"},
+                                         FactoryCase{WeaponType::Other_Axe, true, false, "WeaponAxeInfo"},
+                                         FactoryCase{WeaponType::Gun_RPG, false, false, "WeaponRPGInfo"},
+                                         FactoryCase{WeaponType::Gun_Rift, false, true, "WeaponRiftInfo"},
+                                         FactoryCase{WeaponType::Gun_Double, false, false, "WeaponDoubleGunInfo"},
+                                         FactoryCase{WeaponType::Gun_Nerf, false, false, "WeaponNerfInfo"},
+                                         FactoryCase{WeaponType::Gun_GrenadeGun, false, false, "WeaponGrenadeGunInfo"},
+                                         FactoryCase{WeaponType::Gun_Fire, false, false, "WeaponFireInfo"},
+                                         FactoryCase{WeaponType::Gun_Water, false, true, "WeaponWaterInfo"},
+                                         FactoryCase{WeaponType::Gun_Laser, false, false, ""},
+                                         FactoryCase{WeaponType::Gun_Sniper, false, false, ""},
+                                         FactoryCase{WeaponType::Other_Spear, false, true, ""},
+                                         FactoryCase{WeaponType::Other_Crossbow, false, false, ""},
+                                         FactoryCase{static_cast<WeaponType>(42), false, false, ""}),
+                         [](const auto& p) {
+                             return std::to_string(p.index) + "_" + engine::ToString(p.param.type) +
+                                    (p.param.joyStick ? "_J" : "") + (p.param.holdRelease ? "_H" : "");
+                         });
+
+}  // namespace
