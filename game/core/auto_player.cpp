@@ -1,10 +1,14 @@
 #include "game/core/auto_player.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/backend.h"
@@ -14,6 +18,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/layers.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
@@ -52,7 +57,6 @@ const std::vector<WindowPlan>& Plans() {
         {"RateWindow", {"Root/bgBlack/btnNo"}, {"Root/bgBlack/btnNo"}},
         {"PauseWindow", {"Root/btnContinue"}, {"Root/btnContinue"}},
         {"SettingWindow", {"Root/btnClose"}, {"Root/btnClose"}},
-        {"ShopWindow", {"Root/btnClose"}, {"Root/btnClose"}},
         {"MainWindow", {"Root/btnStart"}, {"Root/btnStart"}},
     };
     return plans;
@@ -142,7 +146,20 @@ void AutoPlayer::Act(std::uint64_t frame) {
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         if (*it == "BattleWindow") {
             if (Fight(frame)) return;
+            // No weapon in hand (one of a family not made yet): to the shop for another.
+            if (!WeaponMgr::Instance().CurWeaponInfo() && Click("BattleWindow", "Root/btnStore", frame)) {
+                shopGoal_ = ShopGoal::Equip;
+                return;
+            }
             continue;
+        }
+        if (*it == "ShopWindow") {
+            if (Shop(frame)) return;
+            continue;
+        }
+        if (*it == "MainWindow" && WantsPurchase() && Click("MainWindow", "Root/btnStore", frame)) {
+            shopGoal_ = ShopGoal::Buy;
+            return;
         }
         for (const WindowPlan& plan : Plans()) {
             if (*it != plan.window) continue;
@@ -150,6 +167,83 @@ void AutoPlayer::Act(std::uint64_t frame) {
                 if (Click(plan.window, path, frame)) return;
         }
     }
+}
+
+namespace {
+
+const char* kShopEntries = "Root/BGRoot/BG/SR/content";
+
+// The weapon an entry of the shop list shows ("weapon_1005" → 1005), 0 if none.
+int EntryWeapon(engine::GameObject* entry) {
+    engine::Transform* gun = entry->transform()->Find("imgGun");
+    auto* image = gun ? gun->gameObject()->GetComponent<engine::Image>() : nullptr;
+    if (!image || !image->sprite) return 0;
+    const std::string& name = image->sprite->name;
+    const auto underscore = name.rfind('_');
+    return underscore == std::string::npos ? 0 : std::atoi(name.c_str() + underscore + 1);
+}
+
+// The gold an entry asks for, or 0 when it shows no price (unlocked, or not for gold).
+long long EntryCost(engine::GameObject* entry) {
+    engine::Transform* cost = entry->transform()->Find("imgDark/imgMoney/txtCost");
+    if (!cost || !cost->gameObject()->activeInHierarchy()) return 0;
+    auto* text = cost->gameObject()->GetComponent<engine::Text>();
+    return text ? std::atoll(text->text().c_str()) : 0;
+}
+
+// A weapon the game can take out: its template ships with the game.
+bool Playable(int weaponId) {
+    return weaponId != 0 && engine::Resources::Resolve<engine::Template>(engine::Format("Prefab/Weapon/Weapon{0}", weaponId));
+}
+
+}  // namespace
+
+bool AutoPlayer::WantsPurchase() const {
+    // One purchase a run, once a few stages have paid for it.
+    return !purchased_ && stagesWon_ >= 3 && GameStateMgr::Instance().curState == GameState::Main;
+}
+
+bool AutoPlayer::Shop(std::uint64_t frame) {
+    BaseWindow* shop = WindowMgr::Instance().GetWindow("ShopWindow");
+    engine::Transform* content = shop ? shop->transform()->Find(kShopEntries) : nullptr;
+    engine::GameObject* pick = nullptr;
+    int pickWeapon = 0;
+    if (content && shopGoal_ != ShopGoal::None) {
+        const long long gold = CurrencyMgr::Instance().CurrentGold();
+        for (engine::Transform* child : content->children()) {
+            engine::GameObject* entry = child->gameObject();
+            if (!entry->activeInHierarchy()) continue;
+            const int weapon = EntryWeapon(entry);
+            if (!Playable(weapon) || weapon == WeaponMgr::Instance().UseWeaponID()) continue;
+            const long long cost = EntryCost(entry);
+            // Equip: any weapon already ours (no price shown). Buy: the first one gold pays for.
+            if (shopGoal_ == ShopGoal::Equip ? cost == 0 && !child->Find("imgDark")->gameObject()->activeSelf()
+                                             : cost > 0 && cost <= gold) {
+                pick = entry;
+                pickWeapon = weapon;
+                break;
+            }
+        }
+    }
+    if (pick) {
+        auto* button = pick->GetComponent<engine::Button>();
+        if (button && button->IsInteractable()) {
+            const engine::Vector2 at = engine::ui::ScreenCenter(*pick->rectTransform());
+            input_.Defer(frame + 1, [at] { engine::Input::PushPointer(engine::PointerPhase::Down, at); });
+            input_.Defer(frame + 2, [at] { engine::Input::PushPointer(engine::PointerPhase::Up, at); });
+            busyUntil_ = frame + 20;
+            if (shopGoal_ == ShopGoal::Buy) {
+                engine::Log::Info("autoplay: buys weapon {} in the shop", pickWeapon);
+                purchased_ = true;
+                shopGoal_ = ShopGoal::Equip;  // a bought weapon is then taken
+            } else {
+                shopGoal_ = ShopGoal::None;
+            }
+            return true;
+        }
+    }
+    shopGoal_ = ShopGoal::None;
+    return Click("ShopWindow", "Root/BGRoot/btnClose", frame);
 }
 
 bool AutoPlayer::Click(const std::string& window, const std::string& path, std::uint64_t frame) {
@@ -173,7 +267,10 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
     std::vector<engine::Vector2> targets;
     for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
         if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
-        const engine::Vector3 p = camera->WorldToScreenPoint(ball->transform()->position());
+        // Parts lying on the floor have broken away: their balls no longer count.
+        const engine::Vector3 world = ball->transform()->position();
+        if (world.y < 0.2f) continue;
+        const engine::Vector3 p = camera->WorldToScreenPoint(world);
         if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > engine::Screen::width() || p.y > engine::Screen::height()) continue;
         targets.emplace_back(p.x, p.y);
     }

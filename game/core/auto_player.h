@@ -39,6 +39,8 @@ public:
 private:
     void Act(std::uint64_t frame);
     bool Fight(std::uint64_t frame);
+    bool Shop(std::uint64_t frame);
+    bool WantsPurchase() const;
     bool Click(const std::string& window, const std::string& path, std::uint64_t frame);
     void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame);
     void Hold(engine::Vector2 at, int frames, std::uint64_t frame);
@@ -58,4 +60,7 @@ private:
     std::string lastSituation_;
     int wonLevel_ = 0, wonStage_ = 0, wonWeapon_ = 0;
     std::uint32_t draws_ = 12345;  ///< the bot's own random state
+    enum class ShopGoal { None, Equip, Buy };
+    ShopGoal shopGoal_ = ShopGoal::None;  ///< what the bot opened the shop for
+    bool purchased_ = false;
 };
