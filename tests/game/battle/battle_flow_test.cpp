@@ -302,4 +302,34 @@ TEST_F(BattleFlow, TheScriptsHitVerbCastsAgainstTheSkinAndPostsAsAWeapon) {
     EXPECT_EQ(bad.errors().size(), 3u);
 }
 
+// The same seed and the same hits give the same battle, ball for ball and bone for bone.
+TEST(BattleReplay, TheSameSeedAndHitsReplayExactly) {
+    auto play = [] {
+        GameHarness game;
+        game.Boot();
+        EXPECT_TRUE(game.Click("MainWindow", "Root/btnStart")) << game.lastError;
+        DollInfo* doll = DollMgr::Instance().curDollInfo;
+        for (int hit = 0; hit < 12; ++hit) {
+            // The ball at a fixed key each time (the doll data keys are the same in both runs).
+            const auto it = doll->miniBallDic.find(std::to_string(hit % 14) + "_" + std::to_string(3 + hit));
+            if (it != doll->miniBallDic.end() && !it->second->isBallFall)
+                Send::SendMsg(SendType::BulletHit, {it->second->gameObject(), 0.15f});
+            game.Frames(5);
+        }
+        game.Seconds(1.0f);
+        std::vector<float> state;
+        for (const engine::Transform* debris : DollMgr::Instance().destoryTR->children()) {
+            const engine::Vector3 p = debris->position();
+            state.insert(state.end(), {p.x, p.y, p.z});
+        }
+        const engine::Vector3 chest = doll->ballRootProxyList[2]->forceRB->position();
+        state.insert(state.end(), {chest.x, chest.y, chest.z, doll->GetFill()});
+        return state;
+    };
+    const std::vector<float> first = play();
+    const std::vector<float> second = play();
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first, second);
+}
+
 }  // namespace
