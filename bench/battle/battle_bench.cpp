@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/support/booted_game.h"
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -35,39 +36,10 @@ namespace {
 constexpr int kBiggest = 38005;
 constexpr int kTwoThousand = 32005;
 
-void Frame() {
-    engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);
-}
-
-// The game, booted once for the whole run.
-void Boot() {
-    static bool booted = false;
-    if (booted) return;
-    booted = true;
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::Resources::SetRoot(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets");
-    engine::Store::Open(engine::KeyValueStore::InMemory);
-    engine::Random::InitState(1);
-    engine::Screen::SetSize(540, 960);
-    BuildFirstScene();
-    for (int i = 0; i < 60; ++i) Frame();
-}
-
-DollInfo* Doll() {
-    return DollMgr::Instance().curDollInfo;
-}
-
-// Clear the doll in play and bind the stage's doll of code, as a restart does.
-void Rebuild(int code) {
-    if (DollInfo* doll = Doll()) doll->ClearData();
-    DollMgr::Instance().curDollInfo = nullptr;
-    Frame();  // the old instance goes at the end of the frame
-    LevelMgr& levels = LevelMgr::Instance();
-    levels.SetCurCreateLevel(code / 1000);
-    levels.SetStageLevel(code % 1000 - 1);
-    Send::SendMsg(SendType::ClearComplete);
-    Frame();  // the physics files the new doll's colliders at its first step
-}
+using bench::Boot;
+using bench::Doll;
+using bench::Frame;
+using bench::Rebuild;
 
 // Balls still on the body, in a fixed order.
 std::vector<MiniBallProxy*> OnBody() {

@@ -9,23 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include "engine/assets/resources.h"
-#include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "bench/support/booted_game.h"
 #include "engine/base/time.h"
 #include "engine/render/camera.h"
-#include "engine/render/screen.h"
 #include "engine/scene/scene.h"
-#include "engine/store/store.h"
 #include "engine/ui/event_system.h"
 #include "game/battle/doll_info.h"
-#include "game/battle/doll_mgr.h"
-#include "game/core/first_scene.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
-#include "game/levels/level_mgr.h"
 #include "game/weapons/bullet_mgr.h"
 #include "game/weapons/weapon_mgr.h"
 
@@ -37,37 +29,10 @@ constexpr int kRift = 1011;
 constexpr int kFlame = 1007;
 constexpr int kRoundFrames = 240;
 
-void Frame() {
-    engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);
-}
-
-void Boot() {
-    static bool booted = false;
-    if (booted) return;
-    booted = true;
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::Resources::SetRoot(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets");
-    engine::Store::Open(engine::KeyValueStore::InMemory);
-    engine::Random::InitState(1);
-    engine::Screen::SetSize(540, 960);
-    BuildFirstScene();
-    for (int i = 0; i < 60; ++i) Frame();
-}
-
-DollInfo* Doll() {
-    return DollMgr::Instance().curDollInfo;
-}
-
-void Rebuild(int code) {
-    if (DollInfo* doll = Doll()) doll->ClearData();
-    DollMgr::Instance().curDollInfo = nullptr;
-    Frame();
-    LevelMgr& levels = LevelMgr::Instance();
-    levels.SetCurCreateLevel(code / 1000);
-    levels.SetStageLevel(code % 1000 - 1);
-    Send::SendMsg(SendType::ClearComplete);
-    Frame();
-}
+using bench::Boot;
+using bench::Doll;
+using bench::Frame;
+using bench::Rebuild;
 
 // The finger's point at frame f: a slow circle over the doll's chest and belly.
 engine::PointerEventData Finger(int f) {
