@@ -3,40 +3,13 @@
 // each must draw without a missing sprite or font, with its main control where it belongs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <map>
-
-#include "engine/platform/backend.h"
-#include "engine/render/image_io.h"
-#include "engine/render/renderer.h"
-#include "engine/render/scene_renderer.h"
 #include "game/core/local_save.h"
-#include "windows_fixture.h"
+#include "window_shot.h"
 
 namespace windows_test {
 namespace {
 
-struct Shot {
-    const char* window;
-    const char* control;  ///< drawn at its centre in the colour below
-    engine::Vector3 rgb;  ///< roughly, 0..255
-    int width, height;
-};
-
-class WindowShots : public WindowsTest, public testing::WithParamInterface<Shot> {
-protected:
-    static void SetUpTestSuite() { backend = engine::platform::CreateBackend(true, 1536, 2340); }
-    static void TearDownTestSuite() { backend.reset(); }
-    static inline std::unique_ptr<engine::platform::PlatformBackend> backend;
-};
-
-std::string ShotName(const Shot& s) {
-    return std::string(s.window) + "_" + std::to_string(s.height);
-}
-void PrintTo(const Shot& s, std::ostream* os) {
-    *os << ShotName(s);
-}
+using WindowShots = WindowShotTest;
 
 TEST_P(WindowShots, DrawsFinished) {
     const Shot& s = GetParam();
@@ -56,34 +29,13 @@ TEST_P(WindowShots, DrawsFinished) {
     if (std::string(s.window) != "MainWindow") WindowMgr::Instance().OpenWindow(s.window);
     Frames(40);
 
-    const std::filesystem::path dir = std::filesystem::path(POPDOLL_BUILD_DIR) / "ui_windows";
-    std::filesystem::create_directories(dir);
-    const std::string file = (dir / (ShotName(s) + ".png")).string();
-    std::filesystem::remove(file);
-    engine::Screen::Capture(file);
-    engine::RenderScene(s.width, s.height);
-    engine::Renderer::Get().WriteCaptures(s.width, s.height);
+    const std::string file = Capture(s);
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 
-    std::string why;
-    const engine::render::Image shot = engine::render::ReadImageFile(file, &why);
-    ASSERT_FALSE(shot.empty()) << why;
     engine::GameObject* control = Object(s.window, s.control);
     ASSERT_NE(control, nullptr) << s.control;
-    // The control's commonest colour (in steps of 32), over its rectangle on the screen; screen
-    // pixels and the rows read back both start at the lower left.
-    const engine::Rect area = engine::ui::ScreenRect(*control->rectTransform());
-    std::map<int, int> counts;
-    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
-        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x) {
-            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
-            const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
-            ++counts[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
-        }
-    ASSERT_FALSE(counts.empty()) << s.control << " is off the screen";
-    const int bin =
-        std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
-    const engine::Vector3 seen(bin / 64 * 32 + 16, bin / 8 % 8 * 32 + 16, bin % 8 * 32 + 16);
+    engine::Vector3 seen;
+    ASSERT_TRUE(CommonestColour(file, control, seen)) << s.control;
     EXPECT_LT(glm::distance(seen, s.rgb), 60.0f)
         << s.control << " drawn mostly as " << seen.x << "," << seen.y << "," << seen.z;
 }
