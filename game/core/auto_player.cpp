@@ -1,16 +1,18 @@
 #include "game/core/auto_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/input.h"
 #include "engine/platform/input_script.h"
@@ -30,6 +32,7 @@
 #include "game/ui/window_mgr.h"
 #include "game/weapons/weapon_info.h"
 #include "game/weapons/weapon_mgr.h"
+#include "game/weapons/weapon_thrown.h"
 
 namespace {
 
@@ -49,10 +52,11 @@ const std::vector<WindowPlan>& Plans() {
         {"VipGameOverWindow",
          {"Root/RewardRoot/btnContinue", "Root/RewardRoot/adRoot/btnAD", "Root/RewardRoot/btnRestart"},
          {"Root/RewardRoot/btnContinue", "Root/RewardRoot/btnRestart"}},
-        // Weapon offers are skipped: the bot keeps the weapon it plays with (a weapon of a family
-        // the factory cannot make yet would leave it with none).
-        {"NewWeaponWindow", {"Root/bgBlack/ADRoot/btnSkip"}, {"Root/bgBlack/ADRoot/btnSkip"}},
-        {"TryWeaponWindow", {"Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
+        // Weapon offers are taken when they can be: every weapon can be played.
+        {"NewWeaponWindow",
+         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnAD", "Root/bgBlack/ADRoot/btnSkip"},
+         {"Root/bgBlack/GetRoot/btnGet", "Root/bgBlack/ADRoot/btnSkip"}},
+        {"TryWeaponWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
         {"VipEnterWindow", {"Root/bgBlack/btnAD", "Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
         {"RateWindow", {"Root/bgBlack/btnNo"}, {"Root/bgBlack/btnNo"}},
         {"PauseWindow", {"Root/btnContinue"}, {"Root/btnContinue"}},
@@ -102,8 +106,10 @@ void AutoPlayer::OnChangeState(int state) {
     wonThisStage_ = false;
     battleStart_ = 0;
     ++stagesWon_;
-    const nlohmann::json line = {{"level", wonLevel_},   {"stage", wonStage_},
-                                 {"weapon", wonWeapon_}, {"frames", framesToWin_},
+    const nlohmann::json line = {{"level", wonLevel_},
+                                 {"stage", wonStage_},
+                                 {"weapon", wonWeapon_},
+                                 {"frames", framesToWin_},
                                  {"gold", CurrencyMgr::Instance().CurrentGold()}};
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);
@@ -193,7 +199,8 @@ long long EntryCost(engine::GameObject* entry) {
 
 // A weapon the game can take out: its template ships with the game.
 bool Playable(int weaponId) {
-    return weaponId != 0 && engine::Resources::Resolve<engine::Template>(engine::Format("Prefab/Weapon/Weapon{0}", weaponId));
+    return weaponId != 0 &&
+           engine::Resources::Resolve<engine::Template>(engine::Format("Prefab/Weapon/Weapon{0}", weaponId));
 }
 
 }  // namespace
@@ -281,10 +288,54 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
         const float w = static_cast<float>(engine::Screen::width());
         const engine::Vector2 dir = engine::Vector2(0.9f, (static_cast<float>(NextDraw(draws_) % 100) - 50) / 100.0f);
         Stroke(at - dir * (0.25f * w), at + dir * (0.25f * w), 12, frame);
+    } else if (ThrowsItself(*weapon)) {
+        Throw(*weapon, *camera, at, frame);
+    } else if (FiresOnRelease(*weapon)) {
+        // Press beside the ball, drag onto it, let go: the shot goes where the finger lifted.
+        Stroke(at + engine::Vector2(12, -12), at, 4, frame);
     } else {
-        Hold(at, 20, frame);
+        // Streams, beams and the automatic weapons fire while the finger stays down.
+        Hold(at, 40, frame);
     }
     return true;
+}
+
+bool AutoPlayer::ThrowsItself(const WeaponInfo& weapon) {
+    return dynamic_cast<const WeaponSpearInfo*>(&weapon) || dynamic_cast<const WeaponGrenadeInfo*>(&weapon);
+}
+
+bool AutoPlayer::FiresOnRelease(const WeaponInfo& weapon) {
+    return weapon.CurWeaponType() == WeaponType::Gun_Sniper || weapon.CurWeaponType() == WeaponType::Other_Archer;
+}
+
+void AutoPlayer::Throw(WeaponInfo& weapon, const engine::Camera& camera, engine::Vector2 at, std::uint64_t frame) {
+    auto* spear = dynamic_cast<WeaponSpearInfo*>(&weapon);
+    auto* grenade = dynamic_cast<WeaponGrenadeInfo*>(&weapon);
+    const bool ready = spear ? spear->isReady && !spear->isShot : grenade && grenade->isReady && !grenade->isShot;
+    const engine::Transform* tip = weapon.FireTR();
+    if (!ready || !tip) {
+        busyUntil_ = frame + 5;  // still flying or growing back
+        return;
+    }
+    // The weapon is steered by dragging, 0.1 degree a pixel: drag by the turn from where the tip
+    // points now to the ball (world point under the screen point at the ball's depth).
+    engine::RaycastHit hit;
+    const engine::Ray ray = camera.ScreenPointToRay(at);
+    if (!engine::Physics::Raycast(ray, hit, 50, engine::LayerMask::GetMask({"Skin"}))) {
+        busyUntil_ = frame + 2;
+        return;
+    }
+    const engine::Vector3 want = glm::normalize(hit.point - tip->position());
+    const engine::Vector3 now = tip->forward();
+    const auto yaw = [](const engine::Vector3& v) { return std::atan2(v.x, v.z) * engine::math::kRad2Deg; };
+    const auto pitch = [](const engine::Vector3& v) {
+        return -std::asin(std::clamp(v.y, -1.0f, 1.0f)) * engine::math::kRad2Deg;
+    };
+    const engine::Vector2 drag((yaw(want) - yaw(now)) / WeaponGunInfo::GUN_MUL,
+                               -(pitch(want) - pitch(now)) / WeaponGunInfo::GUN_MUL);
+    const engine::Vector2 from(static_cast<float>(engine::Screen::width()) * 0.5f - drag.x * 0.5f,
+                               static_cast<float>(engine::Screen::height()) * 0.5f - drag.y * 0.5f);
+    Stroke(from, from + drag, 8, frame);
 }
 
 void AutoPlayer::Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame) {

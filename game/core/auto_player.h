@@ -14,6 +14,10 @@
 namespace engine::platform {
 class InputScript;
 }
+namespace engine {
+class Camera;
+}
+class WeaponInfo;
 
 class AutoPlayer : public engine::Behaviour {
 public:
@@ -44,6 +48,10 @@ private:
     bool Click(const std::string& window, const std::string& path, std::uint64_t frame);
     void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame);
     void Hold(engine::Vector2 at, int frames, std::uint64_t frame);
+    /// Drag the spear family or the grenade onto the ball under `at`, then let go.
+    void Throw(WeaponInfo& weapon, const engine::Camera& camera, engine::Vector2 at, std::uint64_t frame);
+    static bool ThrowsItself(const WeaponInfo& weapon);
+    static bool FiresOnRelease(const WeaponInfo& weapon);
     void OnChangeState(int state);
     void Finish(int exitCode, const std::string& why);
 
@@ -53,10 +61,10 @@ private:
     bool finished_ = false;
     int stagesWon_ = 0;
     bool wonThisStage_ = false;
-    std::uint64_t busyUntil_ = 0;       ///< no new action before this frame
-    std::uint64_t battleStart_ = 0;     ///< frame the current battle began (0: not in battle)
+    std::uint64_t busyUntil_ = 0;    ///< no new action before this frame
+    std::uint64_t battleStart_ = 0;  ///< frame the current battle began (0: not in battle)
     std::uint64_t framesToWin_ = 0;
-    std::uint64_t lastChange_ = 0;      ///< frame of the last state or window change
+    std::uint64_t lastChange_ = 0;  ///< frame of the last state or window change
     std::string lastSituation_;
     int wonLevel_ = 0, wonStage_ = 0, wonWeapon_ = 0;
     std::uint32_t draws_ = 12345;  ///< the bot's own random state

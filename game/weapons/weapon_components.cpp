@@ -6,6 +6,7 @@
 #include "game/weapons/nature_proxy.h"
 #include "game/weapons/weapon_info.h"
 #include "game/weapons/weapon_knife.h"
+#include "game/weapons/weapon_laser.h"
 
 void RegisterWeaponComponents() {
     engine::ComponentRegistry::Register<TriggerProxy>("TriggerProxy");
@@ -14,4 +15,5 @@ void RegisterWeaponComponents() {
             n.delayTime = engine::json_read::Float(j, "delayTime", n.delayTime);
         });
     engine::ComponentRegistry::Register<LineProxy>("LineProxy");
+    engine::ComponentRegistry::Register<LaserProxy>("LaserProxy");
 }

@@ -1,10 +1,15 @@
 #include "game/weapons/weapon_mgr.h"
 
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
 #include "game/core/pointer_arg.h"
+#include "game/refdata/ref_shop.h"
 #include "game/weapons/weapon_simple_factory.h"
 
 const Send::HandlerTable<WeaponMgr>& WeaponMgr::Handlers() {
@@ -27,6 +32,46 @@ void WeaponMgr::Init() {
     m_UseWeaponID = LocalSave::GetInt(USE_WEAPON, DEFAULT_WEAPON);
     for (const auto& [id, record] : RefWeapon::cacheMap) refWeaponDic.Set(record->WeaponID, record.get());
     InitMsg();
+    CheckArsenal();
+}
+
+namespace {
+std::string WeaponTemplatePath(int weaponId) {
+    return engine::Format("Prefab/Weapon/Weapon{0}", weaponId);
+}
+}  // namespace
+
+bool WeaponMgr::CanMake(int weaponId) {
+    const RefWeapon* const* record = refWeaponDic.Find(weaponId);
+    return record && WeaponSimpleFactory::Instance().CanCreate((*record)->WeaponType) &&
+           engine::Resources::Resolve<engine::Template>(WeaponTemplatePath(weaponId));
+}
+
+std::vector<int> WeaponMgr::CheckArsenal() {
+    // Every weapon a player can be handed: the default one and each one the shop sells or offers.
+    std::vector<int> handedOut = {DEFAULT_WEAPON};
+    for (const auto& [shopId, entry] : RefShop::cacheMap) {
+        const int weaponId = GetWeaponID(entry->WeaponType);
+        if (weaponId == 0) {
+            engine::Log::Error("shop entry {} sells {}, which no weapon record has", shopId,
+                               engine::ToString(entry->WeaponType));
+            continue;
+        }
+        if (std::find(handedOut.begin(), handedOut.end(), weaponId) == handedOut.end()) handedOut.push_back(weaponId);
+    }
+    std::vector<int> missing;
+    for (int weaponId : handedOut) {
+        if (CanMake(weaponId)) continue;
+        const RefWeapon* const* record = refWeaponDic.Find(weaponId);
+        engine::Log::Error("weapon {} ({}) cannot be made: {}", weaponId,
+                           record ? engine::ToString((*record)->WeaponType) : std::string("no record"),
+                           !record ? "it has no record"
+                           : !WeaponSimpleFactory::Instance().CanCreate((*record)->WeaponType)
+                               ? "its kind has no class for these control switches"
+                               : "its template " + WeaponTemplatePath(weaponId) + " is missing");
+        missing.push_back(weaponId);
+    }
+    return missing;
 }
 
 void WeaponMgr::InitMsg() {
@@ -81,6 +126,7 @@ void WeaponMgr::CreateWeapon(const RefWeapon& refWeapon) {
             engine::Log::Error("weaponInfo is null " + engine::ToString(refWeapon.WeaponType));
             // Without a behaviour the model would stand in the arena doing nothing.
             if (itemGO) ObjectPool::Instance().Recycle(itemGO, true);
+            TakeDefaultInstead(refWeapon);
             return;
         }
         weapon = made.get();
@@ -88,6 +134,16 @@ void WeaponMgr::CreateWeapon(const RefWeapon& refWeapon) {
     }
     curWeaponInfo_ = weapon;
     weapon->SetData();
+}
+
+void WeaponMgr::TakeDefaultInstead(const RefWeapon& failed) {
+    // A player is never left unarmed: the default weapon goes into the hand, the choice stays.
+    if (failed.WeaponID == DEFAULT_WEAPON) return;
+    const RefWeapon* const* fallback = refWeaponDic.Find(DEFAULT_WEAPON);
+    if (!fallback) return;
+    engine::Log::Error("weapon {} cannot be made; the default weapon {} is taken instead", failed.WeaponID,
+                       DEFAULT_WEAPON);
+    CreateWeapon(**fallback);
 }
 
 bool WeaponMgr::IsSameShotType(ShotType shotType) const {

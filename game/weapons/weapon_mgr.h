@@ -51,6 +51,11 @@ public:
     bool IsSameShotType(ShotType shotType) const;
     /// WeaponID of the first record (table order) of that kind; 0 when none has it.
     int GetWeaponID(WeaponType weaponType) const;
+    /// The weapons the shop sells or offers (and the default one) that cannot be made — no
+    /// record, no class or no template — each logged as an error. Empty when all can be.
+    std::vector<int> CheckArsenal();
+    /// Whether the weapon with this id has a record, a class and a template.
+    bool CanMake(int weaponId);
 
     void OnCtrlDown(const MsgArgs& args);
     void OnCtrlDrag(const MsgArgs& args);
@@ -64,6 +69,8 @@ public:
 
 private:
     static const Send::HandlerTable<WeaponMgr>& Handlers();
+    /// After a weapon could not be made: the default one in its place, with an error line.
+    void TakeDefaultInstead(const RefWeapon& failed);
 
     WeaponInfo* curWeaponInfo_ = nullptr;
     int m_UseWeaponID = DEFAULT_WEAPON;

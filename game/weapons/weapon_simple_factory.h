@@ -15,4 +15,8 @@ public:
     /// The same choice with the switches given (joystick decides before hold-and-release).
     static std::unique_ptr<WeaponInfo> CreateWeapon(engine::GameObject* itemGO, const RefWeapon& refWeapon,
                                                     bool joyStick, bool holdRelease);
+    /// Whether CreateWeapon makes a behaviour for this kind under the switches.
+    static bool CanCreate(WeaponType weaponType, bool joyStick, bool holdRelease);
+    /// The same with the switches as the remote configuration sets them now.
+    bool CanCreate(WeaponType weaponType);
 };

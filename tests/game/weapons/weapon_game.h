@@ -37,9 +37,9 @@ protected:
         game->Boot();
         ASSERT_TRUE(game->Click("MainWindow", "Root/btnStart")) << game->lastError;
         game->Frames(2);
-        for (SendType type :
-             {SendType::BulletHit, SendType::HitComplete, SendType::CreateBullet, SendType::PlayerCtrlUp,
-              SendType::WeaponFollow, SendType::WeaponFollowRelatives, SendType::RestartGame})
+        for (SendType type : {SendType::BulletHit, SendType::HitComplete, SendType::CreateBullet,
+                              SendType::PlayerCtrlUp, SendType::WeaponFollow, SendType::WeaponFollowRelatives,
+                              SendType::RestartGame, SendType::SyncFocus, SendType::HideFocus, SendType::ArcherShot})
             Send::RegisterMsg(
                 type, BroadcastCallBack(this, static_cast<std::uintptr_t>(type), [this, type](const MsgArgs& a) {
                     posted.push_back({type, a, engine::Time::frameCount()});

@@ -2,6 +2,7 @@
 // the weapon of a fresh install, choosing and reusing weapons, ids and kinds without a weapon,
 // the factory's classes by switch, restarts.
 #include "engine/ui/event_system.h"
+#include "game/refdata/ref_shop.h"
 #include "game/weapons/weapon_gun.h"
 #include "game/weapons/weapon_knife.h"
 #include "game/weapons/weapon_simple_factory.h"
@@ -87,14 +88,49 @@ TEST_F(WeaponMgrTest, IdMissingFromTheTableLogsAndLeavesNoWeapon) {
     EXPECT_TRUE(LogCapture::Has(log.errors, "refWeaponDic not contains key: 1"));
 }
 
-TEST_F(WeaponMgrTest, KindWithoutAClassLogsAndAddsNothing) {
+TEST_F(WeaponMgrTest, AWeaponThatCannotBeMadeLeavesTheDefaultWeaponInHand) {
     StartBattle(1001);
+    WeaponMgr& weapons = WeaponMgr::Instance();
+    // One record whose kind has no class (on the rifle's model), one whose template is missing.
+    RefWeapon noClass = *weapons.refWeaponDic.Find(1001)[0];
+    noClass.WeaponType = static_cast<WeaponType>(42);
+    RefWeapon noTemplate = *weapons.refWeaponDic.Find(1003)[0];
+    noTemplate.WeaponID = 4343;
+    weapons.refWeaponDic.Set(4342, &noClass);
+    weapons.refWeaponDic.Set(4343, &noTemplate);
+    for (int id : {4342, 4343}) {
+        LogCapture log;
+        Send::SendMsg(SendType::ChooseWeapon, {id});
+        const auto logged = [&log](const std::string& part) {
+            return std::any_of(log.errors.begin(), log.errors.end(),
+                               [&](const std::string& line) { return line.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(logged("weaponInfo is null ")) << id;
+        EXPECT_TRUE(logged("the default weapon 1005 is taken instead")) << id;
+        ASSERT_NE(Weapon(), nullptr) << id;
+        EXPECT_EQ(Weapon()->WeaponIndex(), WeaponMgr::DEFAULT_WEAPON);
+        EXPECT_EQ(weapons.UseWeaponID(), id) << "the choice itself is kept";
+        EXPECT_FALSE(weapons.CanMake(id));
+    }
+    for (auto* t : engine::Scene::Current().FindObjectsOfType<engine::Transform>(true))
+        if (t->gameObject()->name() == "Weapon1001(Clone)")
+            EXPECT_FALSE(t->gameObject()->activeSelf()) << "the model without a class went back to the pool";
+}
+
+TEST_F(WeaponMgrTest, EveryWeaponTheShopSellsOrOffersCanBeMade) {
+    game = std::make_unique<GameHarness>();
+    game->Boot();
+    WeaponMgr& weapons = WeaponMgr::Instance();
+    ASSERT_GE(RefShop::cacheMap.size(), 19u);
+    for (const auto& [shopId, entry] : RefShop::cacheMap) {
+        const int weaponId = weapons.GetWeaponID(entry->WeaponType);
+        EXPECT_NE(weaponId, 0) << "shop entry " << shopId;
+        EXPECT_TRUE(weapons.CanMake(weaponId)) << "shop entry " << shopId << " sells " << weaponId;
+    }
+    EXPECT_TRUE(weapons.CanMake(WeaponMgr::DEFAULT_WEAPON));
     LogCapture log;
-    const std::size_t before = WeaponMgr::Instance().weaponInfoList.size();
-    Send::SendMsg(SendType::ChooseWeapon, {1006});  // the laser
-    EXPECT_TRUE(LogCapture::Has(log.errors, "weaponInfo is null Gun_Laser"));
-    EXPECT_EQ(Weapon(), nullptr);
-    EXPECT_EQ(WeaponMgr::Instance().weaponInfoList.size(), before);
+    EXPECT_EQ(weapons.CheckArsenal(), std::vector<int>{});
+    EXPECT_TRUE(log.errors.empty());
 }
 
 TEST_F(WeaponMgrTest, RestartPutsTheWeaponAwayAndTheNextBuildTakesItOut) {
@@ -166,10 +202,21 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FactoryTest,
                                          FactoryCase{WeaponType::Gun_GrenadeGun, false, false, "WeaponGrenadeGunInfo"},
                                          FactoryCase{WeaponType::Gun_Fire, false, false, "WeaponFireInfo"},
                                          FactoryCase{WeaponType::Gun_Water, false, true, "WeaponWaterInfo"},
-                                         FactoryCase{WeaponType::Gun_Laser, false, false, ""},
-                                         FactoryCase{WeaponType::Gun_Sniper, false, false, ""},
-                                         FactoryCase{WeaponType::Other_Spear, false, true, ""},
-                                         FactoryCase{WeaponType::Other_Crossbow, false, false, ""},
+                                         FactoryCase{WeaponType::Gun_Laser, false, false, "WeaponLaserInfo"},
+                                         FactoryCase{WeaponType::Gun_Laser, false, true, "WeaponLaserInfo"},
+                                         FactoryCase{WeaponType::Gun_Sniper, false, false, "WeaponSniperInfo"},
+                                         FactoryCase{WeaponType::Gun_Sniper, false, true, ""},  // hold-release later
+                                         FactoryCase{WeaponType::Other_Spear, false, false, "WeaponSpearInfo"},
+                                         FactoryCase{WeaponType::Other_FlySword, true, false, "WeaponFlySwordInfo"},
+                                         FactoryCase{WeaponType::Other_FlyAxe, false, false, "WeaponFlyAxeInfo"},
+                                         FactoryCase{WeaponType::Other_FlyAxe, true, false, "WeaponFlyAxeInfo"},
+                                         FactoryCase{WeaponType::Other_FlyDarts, false, false, "WeaponFlyDartsInfo"},
+                                         FactoryCase{WeaponType::Other_Grenade, true, false, "WeaponGrenadeInfo"},
+                                         FactoryCase{WeaponType::Other_Grenade, false, true, ""},
+                                         FactoryCase{WeaponType::Other_Archer, false, false, "WeaponArcherInfo"},
+                                         FactoryCase{WeaponType::Other_Crossbow, false, false, "WeaponCrossbowInfo"},
+                                         FactoryCase{WeaponType::Other_Crossbow, false, true, "WeaponCrossbowInfo"},
+                                         FactoryCase{WeaponType::Other_Crossbow, true, false, ""},
                                          FactoryCase{static_cast<WeaponType>(42), false, false, ""}),
                          [](const auto& p) {
                              return std::to_string(p.index) + "_" + engine::ToString(p.param.type) +
