@@ -112,33 +112,59 @@ TEST(WeaponRun, MalformedGesturesAreReportedBeforeTheRun) {
     }
 }
 
-// Guns hold on a grid over the doll's silhouette; blades stroke across it row by row.
-std::string BeatScript(bool blade) {
+// How a weapon is played by touch.
+enum class Play { Cut, Hold, Release, Throw };
+
+// Blades stroke across the doll row by row; guns, the laser and the crossbow hold on a grid over
+// its silhouette; the sniper rifle and the bow tap the grid (each lift fires); the spear family
+// and the grenade are dragged from the screen's middle to aim over the doll, then let go.
+std::string BeatScript(Play play) {
     std::ostringstream s;
     s << kStart;
     int frame = 60;
-    if (blade) {
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = 660; y > 300; y -= 45, frame += 90)
-                s << frame << " stroke 130 " << y << " 410 " << y - 30 << " 10\n";
-    } else {
-        for (int pass = 0; pass < 3; ++pass)
-            for (int y = 650; y > 300; y -= 35)
-                for (int x : {215, 245, 270, 295, 325}) {
-                    s << frame << " hold " << x << " " << y << " 40\n";
-                    frame += 44;
-                }
+    switch (play) {
+        case Play::Cut:
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = 660; y > 300; y -= 45, frame += 90)
+                    s << frame << " stroke 130 " << y << " 410 " << y - 30 << " 10\n";
+            break;
+        case Play::Hold:
+        case Play::Release: {
+            const int hold = play == Play::Hold ? 40 : 6, step = play == Play::Hold ? 44 : 24;
+            for (int pass = 0; pass < 3; ++pass)
+                for (int y = 650; y > 300; y -= 35)
+                    for (int x : {215, 245, 270, 295, 325}) {
+                        s << frame << " hold " << x << " " << y << " " << hold << "\n";
+                        frame += step;
+                    }
+            break;
+        }
+        case Play::Throw:
+            // 0.1 degree a pixel: from about 22 degrees below the resting aim to 12 above, 9 to
+            // each side. A throw is back 1.05 s after its release.
+            for (int pass = 0; pass < 3; ++pass)
+                for (int dy = 110; dy >= -210; dy -= 40)
+                    for (int dx : {-80, -40, 0, 40, 80}) {
+                        s << frame << " stroke 270 480 " << 270 + dx << " " << 480 + dy << " 4\n";
+                        frame += 72;
+                    }
+            break;
     }
     return s.str();
 }
 
-class WeaponBeatsTheDoll : public testing::TestWithParam<int> {};
+struct BeatCase {
+    int weaponId;
+    Play play;
+    friend void PrintTo(const BeatCase& c, std::ostream* os) { *os << "weapon " << c.weaponId; }
+};
+
+class WeaponBeatsTheDoll : public testing::TestWithParam<BeatCase> {};
 
 TEST_P(WeaponBeatsTheDoll, FromTheMainMenuByTouchAlone) {
-    const int id = GetParam();
-    const bool blade = id == 1005 || id == 1009 || id == 1013;
-    const GameRun run =
-        RunGame("--frames 7000 --set USE_WEAPON=" + std::to_string(id), BeatScript(blade), "beat" + std::to_string(id));
+    const int id = GetParam().weaponId;
+    const GameRun run = RunGame("--frames 9000 --set USE_WEAPON=" + std::to_string(id), BeatScript(GetParam().play),
+                                "beat" + std::to_string(id));
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.report["useWeapon"], id);
     // A beaten doll advances the stage (the taps that follow may go on into the next one).
@@ -147,7 +173,15 @@ TEST_P(WeaponBeatsTheDoll, FromTheMainMenuByTouchAlone) {
     EXPECT_EQ(run.report["logErrors"], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Weapons, WeaponBeatsTheDoll,
-                         testing::Values(1001, 1002, 1003, 1004, 1005, 1007, 1008, 1009, 1011, 1012, 1013));
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, WeaponBeatsTheDoll,
+    testing::Values(BeatCase{1001, Play::Hold}, BeatCase{1002, Play::Hold}, BeatCase{1003, Play::Hold},
+                    BeatCase{1004, Play::Hold}, BeatCase{1005, Play::Cut}, BeatCase{1006, Play::Hold},
+                    BeatCase{1007, Play::Hold}, BeatCase{1008, Play::Hold}, BeatCase{1009, Play::Cut},
+                    BeatCase{1010, Play::Release}, BeatCase{1011, Play::Hold}, BeatCase{1012, Play::Hold},
+                    BeatCase{1013, Play::Cut}, BeatCase{1014, Play::Release}, BeatCase{1015, Play::Throw},
+                    BeatCase{1016, Play::Throw}, BeatCase{1017, Play::Throw}, BeatCase{1018, Play::Throw},
+                    BeatCase{1019, Play::Throw}, BeatCase{1020, Play::Hold}),
+    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
 
 }  // namespace

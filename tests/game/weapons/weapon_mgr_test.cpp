@@ -112,9 +112,10 @@ TEST_F(WeaponMgrTest, AWeaponThatCannotBeMadeLeavesTheDefaultWeaponInHand) {
         EXPECT_EQ(weapons.UseWeaponID(), id) << "the choice itself is kept";
         EXPECT_FALSE(weapons.CanMake(id));
     }
-    for (auto* t : engine::Scene::Current().FindObjectsOfType<engine::Transform>(true))
-        if (t->gameObject()->name() == "Weapon1001(Clone)")
-            EXPECT_FALSE(t->gameObject()->activeSelf()) << "the model without a class went back to the pool";
+    for (auto* t : engine::Scene::Current().FindObjectsOfType<engine::Transform>(true)) {
+        if (t->gameObject()->name() != "Weapon1001(Clone)") continue;
+        EXPECT_FALSE(t->gameObject()->activeSelf()) << "the model without a class went back to the pool";
+    }
 }
 
 TEST_F(WeaponMgrTest, EveryWeaponTheShopSellsOrOffersCanBeMade) {
