@@ -157,12 +157,20 @@ void WeaponSpearInfo::Update() {
     FlyAnim();
     const engine::Vector3 move = tip->position() - p0;
     // After the first hit of the centre ray only the centre ray is tested.
-    if (RayCheck(p0, move) || isHit) {
+    if (RayCheck(p0, move)) {
+        if (!isHit) ShowImpact(tip->position());
         isHit = true;
         return;
     }
+    if (isHit) return;
     for (int k = 0; k < kRingRays; ++k)
         if (RayCheck(RingPoint(p0, checkRadius, k, kRingRays), move)) break;
+}
+
+void WeaponSpearInfo::ShowImpact(const engine::Vector3& at) const {
+    if (RefWeapon().HitEffect == 0) return;
+    ParticleMgr::Instance().CreateParticle(
+        ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", RefWeapon().HitEffect)), at);
 }
 
 void WeaponSpearInfo::ResetFlight() {

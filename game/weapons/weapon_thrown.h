@@ -73,6 +73,8 @@ protected:
     bool RayCheck(const engine::Vector3& start, const engine::Vector3& move);
     /// After the flight: back at the resting pose, grown from nothing in 0.3 s.
     void ResetFlight();
+    /// The record's impact effect where the tip first strikes the doll in a flight.
+    void ShowImpact(const engine::Vector3& at) const;
 
     engine::Tween scaleTW;  ///< the regrowth after a throw
 };

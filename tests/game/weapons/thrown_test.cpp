@@ -67,7 +67,10 @@ TEST_F(ThrownTest, SpearReleasedWithoutADragFliesItsStartingAimAndIsBackAfterIts
     game->Release(Centre() + engine::Vector2(100, 0));
     game->Frame();
     EXPECT_LT(glm::length(spear->dir - restForward), 1e-4f);
-    game->Frames(kFlightFrames - 3);
+    int flown = 3;
+    for (; flown < kFlightFrames && Of(SendType::BulletHit).empty(); ++flown) game->Frame();
+    EXPECT_EQ(ActiveEffects("Effect_Hit1003").size(), 1u) << "an impact where the tip strikes";
+    game->Frames(kFlightFrames - flown);
     // 15 units a second for 0.75 s.
     EXPECT_NEAR(glm::length(spear->Trans()->position() - restPos), 11.25f, 0.3f);
     EXPECT_FALSE(Of(SendType::BulletHit).empty()) << "the straight throw goes through the doll";
