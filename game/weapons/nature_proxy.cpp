@@ -1,6 +1,10 @@
 #include "game/weapons/nature_proxy.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/scene/layers.h"
 #include "game/core/co_delegator.h"
 #include "game/core/object_pool.h"
 #include "game/core/send.h"
@@ -12,6 +16,7 @@ void NatureProxy::Awake() {
         if (!proxy) proxy = &volume->gameObject()->AddComponent<TriggerProxy>();
         triggerProxy = proxy;
         proxy->AddTriggerEnter([this](engine::Collider* collider) { OnTiggerEnter(collider); });
+        proxy->AddTriggerExit([this](engine::Collider* collider) { OnTriggerLeave(collider); });
     } else {
         engine::Log::Error("stream {} has no child bullet; it hits nothing", gameObject()->name());
     }
@@ -20,6 +25,8 @@ void NatureProxy::Awake() {
 }
 
 void NatureProxy::SetTrigger(bool on) {
+    inside.clear();
+    stayTime_ = 0;
     if (engine::Transform* volume = triggerTR.Get()) volume->gameObject()->SetActive(on);
 }
 
@@ -64,6 +71,33 @@ void NatureProxy::ClearData() {
 }
 
 void NatureProxy::OnTiggerEnter(engine::Collider* collider) {
+    if (std::none_of(inside.begin(), inside.end(), [collider](const auto& c) { return c.Get() == collider; }))
+        inside.emplace_back(collider);
+    Report(collider);
+}
+
+void NatureProxy::OnTriggerLeave(engine::Collider* collider) {
+    std::erase_if(inside, [collider](const auto& c) { return c.Get() == collider; });
+}
+
+void NatureProxy::Report(engine::Collider* collider) {
     Send::SendMsg(SendType::BulletHit, {collider->gameObject(), 0.0f});
     Send::SendMsg(SendType::HitComplete);
+}
+
+void NatureProxy::Update() {
+    const engine::Transform* volume = triggerTR.Get();
+    if (!volume || !volume->gameObject()->activeInHierarchy()) return;
+    stayTime_ += engine::Time::deltaTime();
+    if (stayTime_ < delayTime) return;
+    stayTime_ = 0;
+    // A ball that went off (knocked away, its collider switched off) no longer counts as inside.
+    std::erase_if(inside, [](const auto& c) {
+        const engine::Collider* collider = c.Get();
+        return !collider || !collider->enabled() || !collider->gameObject()->activeInHierarchy() ||
+               collider->gameObject()->layer() != engine::LayerMask::Skin;
+    });
+    const auto staying = inside;  // a report may knock balls off and change the list
+    for (const auto& c : staying)
+        if (engine::Collider* collider = c.Get()) Report(collider);
 }

@@ -1,7 +1,8 @@
 // The continuous stream of the flamethrower and the water gun: a particle effect with a trigger
-// volume (child "bullet") that reports every ball entering it. The volume comes on 0.2 s after
-// the stream starts; after the finger lifts the emission stops and the object goes back to the
-// pool 0.2 s later.
+// volume (child "bullet", shaped like the drawn flame or jet) that reports every ball entering
+// it, and every 0.2 s again each ball that stays inside. The volume comes on 0.2 s after the
+// stream starts; after the finger lifts the emission stops and the object goes back to the pool
+// 0.2 s later.
 #pragma once
 
 #include <vector>
@@ -18,7 +19,8 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> psList;
 
     void Awake() override;
-    bool wantsUpdate() const override { return false; }
+    /// Reports the balls still inside the volume at the stream's cadence.
+    void Update() override;
 
     /// Volume off, shown, volume on after delayTime, emission on.
     void SetData();
@@ -27,10 +29,16 @@ public:
     /// Back to the pool at once, left under its parent.
     void ClearData();
     void OnTiggerEnter(engine::Collider* collider);
+    void OnTriggerLeave(engine::Collider* collider);
+
+    /// Balls inside the volume now, in the order they entered.
+    std::vector<engine::Ref<engine::Collider>> inside;
 
 private:
+    void Report(engine::Collider* collider);
     void SetTrigger(bool on);
     void SetEmission(bool on);
     engine::Routine CoShowTrigger();
     engine::RoutineHandle showRoutine_;
+    float stayTime_ = 0;  ///< seconds since the balls inside were last reported
 };

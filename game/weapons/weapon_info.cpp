@@ -21,11 +21,30 @@ void TriggerProxy::RemoveTriggerEnter(int id) {
     std::erase_if(TriggerEnter, [id](const auto& entry) { return entry.first == id; });
 }
 
-void TriggerProxy::OnTriggerEnter(engine::Collider* other) {
+int TriggerProxy::AddTriggerExit(Callback callback) {
+    TriggerExit.emplace_back(nextId_, std::move(callback));
+    return nextId_++;
+}
+
+void TriggerProxy::RemoveTriggerExit(int id) {
+    std::erase_if(TriggerExit, [id](const auto& entry) { return entry.first == id; });
+}
+
+namespace {
+void Relay(const std::vector<std::pair<int, TriggerProxy::Callback>>& callbacks, engine::Collider* other) {
     // A callback may remove itself; walk a copy.
-    const auto callbacks = TriggerEnter;
-    for (const auto& [id, callback] : callbacks)
+    const auto copy = callbacks;
+    for (const auto& [id, callback] : copy)
         if (callback) callback(other);
+}
+}  // namespace
+
+void TriggerProxy::OnTriggerEnter(engine::Collider* other) {
+    Relay(TriggerEnter, other);
+}
+
+void TriggerProxy::OnTriggerExit(engine::Collider* other) {
+    Relay(TriggerExit, other);
 }
 
 bool CheckAimHit(const engine::Ray& ray, engine::RaycastHit& hit) {

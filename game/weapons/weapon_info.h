@@ -25,12 +25,17 @@ public:
     int AddTriggerEnter(Callback callback);
     void RemoveTriggerEnter(int id);
     bool HasTriggerEnter() const { return !TriggerEnter.empty(); }
+    /// The same for colliders leaving the trigger.
+    int AddTriggerExit(Callback callback);
+    void RemoveTriggerExit(int id);
 
     void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
     bool wantsUpdate() const override { return false; }
 
     /// The callbacks in the order added, with their ids.
     std::vector<std::pair<int, Callback>> TriggerEnter;
+    std::vector<std::pair<int, Callback>> TriggerExit;
 
 private:
     int nextId_ = 1;

@@ -178,3 +178,44 @@ TEST_F(GunTest, WaterGunStreamsLikeTheFlamethrower) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ball of the skin layer that no hit knocks off (it belongs to no doll), standing in a stream.
+TEST_F(GunTest, ABallThatStaysInAStreamIsHitAgainEveryPointTwoSeconds) {
+    StartBattle(1007);
+    auto* gun = dynamic_cast<WeaponFireInfo*>(Weapon());
+    ASSERT_NE(gun, nullptr);
+    // Aim at the backdrop beside the doll; once the gun has turned (0.1 s), put one ball on the
+    // flame's line 2 m ahead of the nozzle and one 0.25 m off it at 3 m: inside the flame's
+    // widening volume, where a narrow beam along the line would miss it.
+    game->Press(Screen(kBackdropLeft));
+    game->Frame();
+    game->Frames(9);
+    const engine::Transform* muzzle = gun->FireTR();
+    std::vector<engine::GameObject*> balls;
+    for (const engine::Vector3& at : {muzzle->position() + muzzle->forward() * 2.0f,
+                                      muzzle->position() + muzzle->forward() * 3.0f + muzzle->right() * 0.25f}) {
+        engine::GameObject* ball = engine::GameObject::Create("StayingBall");
+        ball->SetLayer(engine::LayerMask::Skin);
+        ball->transform()->SetPosition(at);
+        auto& sphere = ball->AddComponent<engine::SphereCollider>();
+        sphere.SetRadius(0.04f);
+        sphere.SetIsTrigger(true);
+        balls.push_back(ball);
+    }
+    game->Frames(65);  // the volume is on from 0.2 s: the entry, then every 0.2 s up to 1.25 s
+    for (engine::GameObject* ball : balls) {
+        int reports = 0;
+        for (const Posted* hit : Of(SendType::BulletHit)) reports += MsgArg<engine::GameObject*>(hit->args, 0) == ball;
+        EXPECT_GE(reports, 5) << ball->transform()->position().x;
+        EXPECT_LE(reports, 7);
+    }
+    game->Release(Screen(kBackdropLeft));
+    game->Seconds(0.5f);
+    const auto total = Of(SendType::BulletHit).size();
+    game->Seconds(0.5f);
+    EXPECT_EQ(Of(SendType::BulletHit).size(), total) << "a stream put back reports nothing";
+}
+
+}  // namespace
