@@ -21,6 +21,9 @@ void WeaponKnifeInfo::SetCollider(bool on) {
 }
 
 void WeaponKnifeInfo::ClearData() {
+    // Put away mid-stroke, the stroke ends here: its later stages would switch the blade back on.
+    rotateTW.Kill();
+    moveTW.Kill();
     SetCollider(false);
     WeaponInfo::ClearData();
 }

@@ -164,4 +164,22 @@ TEST_P(OtherBladeTest, CutsLikeTheKnife) {
 
 INSTANTIATE_TEST_SUITE_P(AxeAndStick, OtherBladeTest, testing::Values(1009, 1013));
 
+TEST_F(BladeTest, PuttingTheBladeAwayEndsItsStroke) {
+    StartBattle(1005);
+    auto* knife = dynamic_cast<WeaponKnifeInfo*>(Weapon());
+    ASSERT_NE(knife, nullptr);
+    // Lifted just before the restart: the blade is still flying out to the line's start.
+    Stroke(Screen(kChest + engine::Vector3(-0.3f, 0, 0)), Screen(kChest + engine::Vector3(0.3f, 0, 0)));
+    game->Frame();
+    ASSERT_EQ(Of(SendType::WeaponFollowRelatives).size(), 1u);
+    Send::SendMsg(SendType::RestartGame);
+    ClearPosted();
+    game->Seconds(2.0f);  // the next stage is built and the knife taken out in the main menu
+    ASSERT_EQ(Weapon(), knife);
+    EXPECT_FALSE(knife->boxCollider->enabled()) << "the approach's end must not switch the blade on";
+    EXPECT_TRUE(Of(SendType::BulletHit).empty()) << "nothing is cut in the main menu";
+    EXPECT_LT(glm::length(knife->Trans()->position() - knife->originPos), 1e-5f);
+    EXPECT_LT(glm::length(knife->Trans()->eulerAngles() - knife->originAngle), 1e-3f);
+}
+
 }  // namespace
