@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/resources.h"
+#include "engine/base/time.h"
 #include "engine/platform/native_host.h"
 #include "engine/platform/services.h"
 #include "game/core/game_state_mgr.h"
@@ -42,6 +43,21 @@ void PauseWindow::InitMsg() {
 }
 void PauseWindow::ClearMsg() {
     UnbindButtons<PauseWindow>(this, kPauseButtons);
+}
+
+void PauseWindow::OnPreOpen() {
+    if (paused_) return;
+    paused_ = true;
+    resumeScale_ = engine::Time::timeScale();
+    engine::Time::SetTimeScale(0);
+}
+
+void PauseWindow::OnClose() {
+    if (paused_) {
+        paused_ = false;
+        engine::Time::SetTimeScale(resumeScale_);
+    }
+    BaseWindowWrapper<PauseWindow>::OnClose();
 }
 
 void PauseWindow::OnBtnMainClick() {

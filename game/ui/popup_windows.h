@@ -14,6 +14,11 @@ public:
     void InitCtrl() override;
     void InitMsg() override;
     void ClearMsg() override;
+    /// The battle freezes while the window is open: game time stops (weapons, physics, tweens
+    /// and effects on game time); the window's own animations run on real time.
+    void OnPreOpen() override;
+    /// Game time runs again as it did before the pause.
+    void OnClose() override;
 
     /// Leaves the battle for the main menu: loading, BackHome, RestartGame, an interstitial.
     void OnBtnMainClick();
@@ -24,6 +29,10 @@ public:
     engine::Ref<engine::Button> btnClose;     ///< "Root/btnClose"
     engine::Ref<engine::Button> btnMain;      ///< "Root/btnHome"
     engine::Ref<engine::Button> btnContinue;  ///< "Root/btnContinue"
+
+private:
+    float resumeScale_ = 1;  ///< the time scale before the pause
+    bool paused_ = false;
 };
 
 class SettingWindow : public BaseWindowWrapper<SettingWindow> {

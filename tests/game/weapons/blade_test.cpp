@@ -182,4 +182,26 @@ TEST_F(BladeTest, PuttingTheBladeAwayEndsItsStroke) {
     EXPECT_LT(glm::length(knife->Trans()->eulerAngles() - knife->originAngle), 1e-3f);
 }
 
+TEST_F(BladeTest, ThePauseWindowFreezesTheBattleUntilItResumes) {
+    StartBattle(1005);
+    auto* knife = dynamic_cast<WeaponKnifeInfo*>(Weapon());
+    ASSERT_NE(knife, nullptr);
+    Stroke(Screen(kChest + engine::Vector3(-0.3f, 0, 0)), Screen(kChest + engine::Vector3(0.3f, 0, 0)));
+    game->Frames(20);  // mid-sweep
+    ASSERT_TRUE(game->Click("BattleWindow", "Root/btnRetry")) << game->lastError;
+    game->Frames(2);
+    const float fill = DollFill();
+    const engine::Vector3 blade = knife->Trans()->position();
+    const std::size_t hits = Of(SendType::BulletHit).size();
+    game->Seconds(2.0f);
+    EXPECT_FLOAT_EQ(DollFill(), fill);
+    EXPECT_EQ(Of(SendType::BulletHit).size(), hits) << "the blade cuts nothing while paused";
+    EXPECT_EQ(knife->Trans()->position(), blade) << "the sweep stands still";
+    ASSERT_TRUE(game->Click("PauseWindow", "Root/btnContinue")) << game->lastError;
+    game->Seconds(1.5f);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_NE(knife->Trans()->position(), blade) << "the sweep goes on";
+    EXPECT_GE(DollFill(), fill);
+}
+
 }  // namespace
