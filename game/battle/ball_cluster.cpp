@@ -134,8 +134,17 @@ void BallRootProxy::Break() {
     Send::SendMsg(SendType::DisconnectMuscle, {linkProxy_.Get()});
 }
 
+void BallRootProxy::OnBreakEvent() {
+    if (isBreak) return;
+    Break();
+    Send::SendMsg(SendType::LevelFillChange);
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->CheckWin();
+}
+
 void BallRootProxy::SetCollider(bool show) {
-    for (MiniBallProxy* ball : BallList) ball->SetColliderState(show);
+    // Knocked-off balls keep their colliders off: only balls still on the doll come back.
+    for (MiniBallProxy* ball : BallList)
+        if (!show || !ball->inHitList_) ball->SetColliderState(show);
 }
 
 void BallRootProxy::ResetBall() {

@@ -39,7 +39,9 @@ public:
     /// Break the part away, once: bones fall free, the remaining balls drop, DisconnectMuscle.
     void Break();
     /// The link's break event.
-    void OnBreakEvent() { Break(); }
+    /// The part falls apart on its own (a second after breaking away, or on touching the floor):
+    /// the doll's progress changes, and may complete it.
+    void OnBreakEvent();
     /// Every ball's collider on or off.
     void SetCollider(bool show);
     /// Hand every ball back to the pool and forget them (the doll is being cleared).

@@ -95,10 +95,16 @@ TEST_F(BattleFlow, TheProgressBarFollowsTheFillAndRoundsDown) {
     std::vector<MiniBallProxy*> balls;
     for (const auto& [key, ball] : Doll().miniBallDic) balls.push_back(ball);
     std::size_t next = 0;
+    // Short of breaking any part: a broken part falls apart on its own later and moves the bar.
     auto knockOffTo = [&](float share) {
-        while (next < balls.size() && Doll().GetFill() < share)
-            if (MiniBallProxy* ball = balls[next++]; !ball->isBallFall)
-                Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+        while (next < balls.size() && Doll().GetFill() < share) {
+            MiniBallProxy* ball = balls[next++];
+            const BallRootProxy* part = ball->CurBallRootProxy();
+            if (ball->isBallFall || !part || static_cast<int>(part->hitBallList.size()) + 1 >= part->breakCount)
+                continue;
+            Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+        }
+        ASSERT_GE(Doll().GetFill(), share);
     };
     knockOffTo(0.1f);
     game.Frames(6);  // half-way through the bar's 0.2 s

@@ -1,10 +1,11 @@
+#include "game/battle/battle_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/routine/routine.h"
 #include "engine/store/store.h"
-#include "game/battle/battle_mgr.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/ui/ui_root_two_d.h"
@@ -23,13 +24,14 @@ TEST_P(DeviceTypes, ClassifiedBySinglePrecisionAspect) {
     EXPECT_EQ(BattleMgr::Classify(GetParam().width, GetParam().height), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DeviceTypes,
-                         testing::Values(ScreenCase{1080, 1920, DeviceType::Phone}, ScreenCase{1080, 2340, DeviceType::PhoneX},
-                                         ScreenCase{1536, 2048, DeviceType::Ipad}, ScreenCase{1000, 2000, DeviceType::PhoneX},
-                                         ScreenCase{1400, 2000, DeviceType::Phone}, ScreenCase{540, 960, DeviceType::Phone}),
-                         [](const testing::TestParamInfo<ScreenCase>& p) {
-                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DeviceTypes,
+    testing::Values(ScreenCase{1080, 1920, DeviceType::Phone}, ScreenCase{1080, 2340, DeviceType::PhoneX},
+                    ScreenCase{1536, 2048, DeviceType::Ipad}, ScreenCase{1000, 2000, DeviceType::PhoneX},
+                    ScreenCase{1400, 2000, DeviceType::Phone}, ScreenCase{540, 960, DeviceType::Phone}),
+    [](const testing::TestParamInfo<ScreenCase>& p) {
+        return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+    });
 
 struct BattleTest : testing::Test {
     void SetUp() override {
@@ -39,7 +41,8 @@ struct BattleTest : testing::Test {
         Send::Instance().ClearForTests();
         WindowMgr::Instance().ClearForTests();
         engine::GameObject* root = engine::GameObject::Create("UIRoot", nullptr, true);
-        for (const char* layer : {"Normal", "Modal", "Tips", "System"}) engine::GameObject::Create(layer, root->transform(), true);
+        for (const char* layer : {"Normal", "Modal", "Tips", "System"})
+            engine::GameObject::Create(layer, root->transform(), true);
         root->AddComponent<UIRootTwoD>();
         BattleMgr::Instance() = BattleMgr();
         GameStateMgr::Instance() = GameStateMgr();

@@ -291,6 +291,25 @@ TEST(Doll, ADirectBreakWaitsASecondWhileADependentFallsApartOnTouchingTheFloor) 
     EXPECT_EQ(lab.Count(SendType::DisconnectMuscle), 2);
 }
 
+TEST(Doll, APartFallingApartOnItsOwnUpdatesTheProgressAndCanWin) {
+    LabSpec spec;
+    // The spine stays on, so the win can only come from the fill (10 of 11 balls).
+    spec.parts = {{"UpperLeg_left", "UpperLeg_leftLink", 2, {1}, {0.1f, 0.6f, 3.35f}},
+                  {"LowerLeg_left", "LowerLeg_leftLink", 8, {}, {0.1f, 0.3f, 3.35f}},
+                  {"Spine", "spineLink", 1, {}, {0, 1.2f, 3.35f}}};
+    DollLab lab(spec);
+    lab.doll().passPrecent = 0.9f;
+    lab.Hit(0, 0);  // the upper leg breaks away, taking the lower one, still whole, with it
+    const int fillChanges = lab.Count(SendType::LevelFillChange);
+    ASSERT_LT(lab.doll().GetFill(), 0.9f);
+    ASSERT_EQ(lab.Count(SendType::GameWin), 0);
+    lab.game().Frames(40);  // the lower leg touches the floor and falls apart
+    ASSERT_TRUE(lab.part(1).isBreak);
+    EXPECT_EQ(lab.Count(SendType::LevelFillChange), fillChanges + 1) << "the bar follows the fill";
+    EXPECT_NEAR(lab.doll().GetFill(), 10.0f / 11.0f, 1e-5f);
+    EXPECT_EQ(lab.Count(SendType::GameWin), 1) << "a fill past the pass mark wins without another hit";
+}
+
 TEST(Doll, AKnockedOffBallFallsHopsSlidesAndVanishesOnTheSharedGenerator) {
     DollLab lab(OnePart(4));  // one hit does not break it: this ball alone draws
     MiniBallProxy& ball = lab.ball(0, 0);
@@ -358,6 +377,17 @@ TEST(Doll, TheDeathAnimationSwitchesTheBallsOffUntilDeathOver) {
     EXPECT_FALSE(lab.ball(0, 1).spCollider->enabled());
     lab.doll().callBack->CallBack("DeathOver");
     EXPECT_TRUE(lab.ball(0, 1).spCollider->enabled());
+}
+
+TEST(Doll, DeathOverSwitchesOnOnlyTheBallsStillOnTheDoll) {
+    DollLab lab(OnePart(6));
+    lab.Hit(0, 0);
+    lab.Hit(0, 1);
+    lab.part(0).SetCollider(false);
+    lab.doll().callBack->CallBack("DeathOver");
+    EXPECT_FALSE(lab.ball(0, 0).spCollider->enabled()) << "a knocked-off ball stays off";
+    EXPECT_FALSE(lab.ball(0, 1).spCollider->enabled());
+    for (int i = 2; i < 6; ++i) EXPECT_TRUE(lab.ball(0, i).spCollider->enabled()) << i;
 }
 
 TEST(RoleData, ALaterRecordWinsAndAMissingFileLeavesTheTableEmpty) {
