@@ -72,9 +72,10 @@ void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const en
         if (!ball) ball = &child->AddComponent<MiniBallProxy>();
         const RoleDataMgr::RoleDataPtr* entry = roleData.Find(engine::Format("{0}_{1}", bodyIndex, i));
         // A ball the doll data does not know ends the part's set-up: the children after it stay
-        // as they are and the counts keep their earlier values.
-        if (!entry) return;
-        ball->InitData(*entry);
+        // as they are and the counts keep their earlier values. Without any doll data every
+        // ball is bound, with no neighbours, so the doll can still be beaten.
+        if (!entry && !roleData.DataMissing()) return;
+        ball->InitData(entry ? *entry : RoleDataMgr::RoleDataPtr{});
         ball->InitBall(bodyIndex, i, true);
         ball->SetShowLayer();
         BallList.push_back(ball);

@@ -36,7 +36,9 @@ void BattleMgr::InitMsg() {
     Send::RegisterMsg(SendType::HideUIClick, {this, &BattleMgr::OnHideUIClick});
 }
 
-void BattleMgr::Clear() { ClearMsg(); }
+void BattleMgr::Clear() {
+    ClearMsg();
+}
 
 void BattleMgr::ClearMsg() {
     Send::UnregisterMsg(SendType::GameWin, {this, &BattleMgr::OnGameWin});

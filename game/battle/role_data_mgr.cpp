@@ -1,9 +1,8 @@
 #include "game/battle/role_data_mgr.h"
 
-#include "engine/base/log.h"
-
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
 #include "game/core/local_asset_mgr.h"
 
 void RoleDataMgr::Init() {
@@ -25,9 +24,13 @@ void RoleDataMgr::OnTryLoadRoleData(const MsgArgs& args) {
 }
 
 void RoleDataMgr::LoadData(int roleID) {
+    dataMissing_ = true;
     std::shared_ptr<engine::TextAsset> text =
         LocalAssetMgr::Instance().LoadFile("Level", "Doll" + std::to_string(roleID), false);
-    if (!text || text->text.empty()) return;
+    if (!text || text->text.empty()) {
+        engine::Log::Error("doll data Level/Doll{} is missing; the doll's balls have no neighbours", roleID);
+        return;
+    }
     // A file that is not doll data must not take the game down: it counts as missing.
     std::vector<RoleDataInfo> records;
     try {
@@ -36,6 +39,7 @@ void RoleDataMgr::LoadData(int roleID) {
         engine::Log::Error("doll data Level/Doll{} is not valid ({}); treated as missing", roleID, e.what());
         return;
     }
+    dataMissing_ = false;
     for (RoleDataInfo& info : records) {
         std::string key = info.ballKey;
         m_roleDataDic[std::move(key)] = std::make_shared<const RoleDataInfo>(std::move(info));

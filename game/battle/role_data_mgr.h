@@ -39,13 +39,15 @@ public:
     void OnClearDollData(const MsgArgs&) { m_roleDataDic.clear(); }
 
     /// Reads "Level/Doll{roleID}" into the table (a later record with the same key wins). A
-    /// missing or empty file leaves the table as it is. Text that is not doll data throws the
-    /// JSON reader's error.
+    /// missing, empty or malformed file leaves the table as it is, with one error naming it.
     void LoadData(int roleID);
     /// The records of doll data text, in file order.
     static std::vector<RoleDataInfo> GetData(const std::string& text);
 
     const std::unordered_map<std::string, RoleDataPtr>& RoleDataDic() const { return m_roleDataDic; }
+    /// The last doll's data could not be read (no file, or not doll data): its balls are bound
+    /// without neighbour rings, so the doll can still be beaten (area hits reach only the ball hit).
+    bool DataMissing() const { return dataMissing_; }
     /// The record of a ball key, or null.
     const RoleDataPtr* Find(const std::string& ballKey) const {
         const auto it = m_roleDataDic.find(ballKey);
@@ -57,4 +59,5 @@ private:
     void ClearMsg();
 
     std::unordered_map<std::string, RoleDataPtr> m_roleDataDic;
+    bool dataMissing_ = false;
 };

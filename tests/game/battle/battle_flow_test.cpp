@@ -21,6 +21,7 @@
 #include "game/ui/battle_window.h"
 #include "game/ui/window_mgr.h"
 #include "tests/game/support/game_harness.h"
+#include "tests/game/support/log_capture.h"
 
 namespace {
 
@@ -229,13 +230,25 @@ TEST_F(BattleFlow, AStageWithoutItsOwnTemplateBuildsDoll1001UnderItsKey) {
     // The level manager chose a layout of its own; build the missing one by hand.
     Send::SendMsg(SendType::RestartGame);
     LevelMgr::Instance().SetCurCreateLevel(77);
+    LogCapture log;
     Send::SendMsg(SendType::LevelCreateComplete, {77, 1, 0, false});
     DollInfo& doll = Doll();
     EXPECT_EQ(doll.id, 77001);
     EXPECT_EQ(doll.ItemGO()->name(), "Doll1001");
     EXPECT_EQ(doll.connectList.size(), 14u);
-    // No doll data for that key: the parts stop at their first ball and hold none.
-    EXPECT_TRUE(doll.miniBallDic.empty());
+    // No doll data for that key: one error names the file, and every ball is bound without
+    // neighbours, so the doll can still be beaten ball by ball.
+    EXPECT_EQ(std::count(log.errors.begin(), log.errors.end(),
+                         "doll data Level/Doll77001 is missing; the doll's balls have no neighbours"),
+              1);
+    ASSERT_FALSE(doll.miniBallDic.empty());
+    EXPECT_EQ(static_cast<int>(doll.miniBallDic.size()), doll.OriginBallCount());
+    for (const auto& [key, ball] : doll.miniBallDic) {
+        EXPECT_TRUE(ball->nearStrList1().empty()) << key;
+        EXPECT_TRUE(ball->nearStrList2().empty()) << key;
+    }
+    BeatDoll();
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::GameOver);
 }
 
 TEST_F(BattleFlow, TwoBrokenLegsPlayTheDeathAndDeathOverMakesTheBallsHittableAgain) {
