@@ -29,9 +29,9 @@
 #include "game/core/auto_player.h"
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
-#include "game/ui/popup_windows.h"
 #include "game/core/store_keys.h"
 #include "game/platform/ad_manager.h"
+#include "game/ui/popup_windows.h"
 #include "game/ui/script_click.h"
 #include "game/ui/script_gestures.h"
 
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     // Verbs first: the script is checked whole before anything starts.
     int scriptExitCode = 0;
     int autoplayExitCode = 0;
+    engine::Ref<AutoPlayer> autoPlayer;
     RegisterClickVerb(scriptExitCode);
     RegisterGestureVerbs();
     RegisterHitVerb();
@@ -112,10 +113,12 @@ int main(int argc, char** argv) {
             AutoPlayer::Settings bot;
             bot.stages = *options.autoplay;
             bot.watchAds = options.ads == "instant";
-            engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>(script, bot, [&autoplayExitCode](int code) {
-                autoplayExitCode = code;
-                engine::Application::Quit();
-            });
+            bot.keepWeapon = options.keepWeapon;
+            autoPlayer = &engine::GameObject::Create("AutoPlayer")
+                              ->AddComponent<AutoPlayer>(script, bot, [&autoplayExitCode](int code) {
+                                  autoplayExitCode = code;
+                                  engine::Application::Quit();
+                              });
         }
     }
 
@@ -131,12 +134,17 @@ int main(int argc, char** argv) {
     while (!engine::Application::quitRequested()) {
         if (options.frames && engine::Time::frameCount() >= *options.frames) break;
         const auto begin = Clock::now();
-        const float dt = options.headless ? engine::Time::fixedDeltaTime
-                                          : std::chrono::duration<float>(begin - last).count();
+        const float dt =
+            options.headless ? engine::Time::fixedDeltaTime : std::chrono::duration<float>(begin - last).count();
         last = begin;
         scene.RunFrame(dt);
         report.RecordFrameMs(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
         if (!options.headless) PaceFrame(begin);
+    }
+    // A bot cut short by --frames has not played its stages: that is a failed run too.
+    if (AutoPlayer* bot = autoPlayer.Get(); bot && !bot->finished()) {
+        engine::Log::Error("autoplay: the run ended after {} of {} stages", bot->stagesWon(), *options.autoplay);
+        autoplayExitCode = 1;
     }
     scene.SendApplicationQuit();
     const bool reportWritten = options.report.empty() || report.Write(options.report);

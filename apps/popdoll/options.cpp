@@ -1,9 +1,8 @@
 #include "apps/popdoll/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
-
-#include <CLI/CLI.hpp>
 
 #include "game/core/store_keys.h"
 
@@ -56,7 +55,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Timed input script: FRAME down|drag|up|tap X Y, FRAME hold X Y FRAMES, "
                    "FRAME stroke X1 Y1 X2 Y2 FRAMES, ...");
     app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (repeatable)");
-    app.add_option("--autoplay", autoplayText, "A bot plays this many stages through the UI and input, printing a JSON line per stage, then quits");
+    app.add_option("--autoplay", autoplayText,
+                   "A bot plays this many stages through the UI and input, printing a JSON line per stage, then quits");
+    app.add_flag("--keep-weapon", o.keepWeapon,
+                 "With --autoplay: the bot plays every stage with the weapon it starts with (it skips weapon "
+                 "offers and never shops)");
     app.add_option("--report", o.report, "Write a JSON snapshot of the run at exit");
     app.add_option("--ads", o.ads,
                    "Simulated advertisements: watch (overlays on timers), instant (rewards at once) or decline "
@@ -68,7 +71,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_option("--privacy-url", o.privacyUrl,
                    "Address the settings window's privacy button opens (default: the page shipped with the game)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
-    app.add_option("--view-doll", viewDollText, "Show the doll of this level code standing in the arena (content check)");
+    app.add_option("--view-doll", viewDollText,
+                   "Show the doll of this level code standing in the arena (content check)");
 
     try {
         app.parse(argc, argv);
@@ -106,6 +110,7 @@ ParseResult ParseOptions(int argc, char** argv) {
             return fail("--autoplay: '" + autoplayText + "' is not a positive number of stages");
         o.autoplay = static_cast<int>(number);
     }
+    if (o.keepWeapon && !o.autoplay) return fail("--keep-weapon: only with --autoplay");
     if (!viewDollText.empty()) {
         if (!ParseUnsigned(viewDollText, number) || number < 1001 || number > 999999)
             return fail("--view-doll: '" + viewDollText + "' is not a level code such as 1001");

@@ -25,13 +25,14 @@ struct Options {
     std::string script;
     std::vector<ScreenshotRequest> screenshots;
     std::optional<int> autoplay;
+    bool keepWeapon = false;  ///< with autoplay: the bot keeps its weapon (no offers, no shop)
     std::string report;
     std::string ads = "watch";
     bool cheat = false;
     std::string log;
     std::vector<std::string> sets;  ///< KEY=VALUE store presets
     std::optional<int> viewDoll;
-    bool demo = false;  ///< the engine's demo scene instead of the game
+    bool demo = false;       ///< the engine's demo scene instead of the game
     std::string privacyUrl;  ///< the privacy-policy address; empty: the page shipped with the game
 };
 

@@ -44,6 +44,16 @@ struct WindowPlan {
     std::vector<const char*> withoutAds;
 };
 
+// A bot that keeps its weapon declines the offers (a new weapon is handed over all the same; the
+// bot takes its own back on the main menu).
+const std::vector<WindowPlan>& KeepWeaponPlans() {
+    static const std::vector<WindowPlan> plans = {
+        {"NewWeaponWindow", {"Root/bgBlack/ADRoot/btnSkip"}, {"Root/bgBlack/ADRoot/btnSkip"}},
+        {"TryWeaponWindow", {"Root/bgBlack/btnSkip"}, {"Root/bgBlack/btnSkip"}},
+    };
+    return plans;
+}
+
 const std::vector<WindowPlan>& Plans() {
     static const std::vector<WindowPlan> plans = {
         {"GameOverWindow",
@@ -163,14 +173,18 @@ void AutoPlayer::Act(std::uint64_t frame) {
             if (Shop(frame)) return;
             continue;
         }
+        if (*it == "MainWindow" && KeepWeapon(frame)) return;
         if (*it == "MainWindow" && WantsPurchase() && Click("MainWindow", "Root/btnStore", frame)) {
             shopGoal_ = ShopGoal::Buy;
             return;
         }
-        for (const WindowPlan& plan : Plans()) {
-            if (*it != plan.window) continue;
-            for (const char* path : settings_.watchAds ? plan.withAds : plan.withoutAds)
-                if (Click(plan.window, path, frame)) return;
+        for (const auto* plans : {settings_.keepWeapon ? &KeepWeaponPlans() : nullptr, &Plans()}) {
+            if (!plans) continue;
+            for (const WindowPlan& plan : *plans) {
+                if (*it != plan.window) continue;
+                for (const char* path : settings_.watchAds ? plan.withAds : plan.withoutAds)
+                    if (Click(plan.window, path, frame)) return;
+            }
         }
     }
 }
@@ -206,8 +220,22 @@ bool Playable(int weaponId) {
 }  // namespace
 
 bool AutoPlayer::WantsPurchase() const {
-    // One purchase a run, once a few stages have paid for it.
-    return !purchased_ && stagesWon_ >= 3 && GameStateMgr::Instance().curState == GameState::Main;
+    // One purchase a run, once a few stages have paid for it; after a visit that found nothing
+    // to buy, not again before another stage is won.
+    return !settings_.keepWeapon && !purchased_ && stagesWon_ >= 3 && stagesWon_ >= noPurchaseUntil_ &&
+           GameStateMgr::Instance().curState == GameState::Main;
+}
+
+bool AutoPlayer::KeepWeapon(std::uint64_t frame) {
+    if (!settings_.keepWeapon || GameStateMgr::Instance().curState != GameState::Main) return false;
+    WeaponMgr& weapons = WeaponMgr::Instance();
+    if (keptWeapon_ == 0) keptWeapon_ = weapons.UseWeaponID();
+    if (weapons.UseWeaponID() == keptWeapon_) return false;
+    // The one move not made by a finger: the weapon may be one the shop would not hand over.
+    engine::Log::Info("autoplay: takes weapon {} back (an offer gave {})", keptWeapon_, weapons.UseWeaponID());
+    Send::SendMsg(SendType::ChooseWeapon, {keptWeapon_});
+    busyUntil_ = frame + 5;
+    return true;
 }
 
 bool AutoPlayer::Shop(std::uint64_t frame) {
@@ -223,8 +251,10 @@ bool AutoPlayer::Shop(std::uint64_t frame) {
             const int weapon = EntryWeapon(entry);
             if (!Playable(weapon) || weapon == WeaponMgr::Instance().UseWeaponID()) continue;
             const long long cost = EntryCost(entry);
-            // Equip: any weapon already ours (no price shown). Buy: the first one gold pays for.
-            if (shopGoal_ == ShopGoal::Equip ? cost == 0 && !child->Find("imgDark")->gameObject()->activeSelf()
+            // Equip: the weapon just bought, or else any weapon already ours (no price shown).
+            // Buy: the first one gold pays for.
+            const bool owned = cost == 0 && !child->Find("imgDark")->gameObject()->activeSelf();
+            if (shopGoal_ == ShopGoal::Equip ? owned && (equipWeapon_ == 0 || weapon == equipWeapon_)
                                              : cost > 0 && cost <= gold) {
                 pick = entry;
                 pickWeapon = weapon;
@@ -242,14 +272,18 @@ bool AutoPlayer::Shop(std::uint64_t frame) {
             if (shopGoal_ == ShopGoal::Buy) {
                 engine::Log::Info("autoplay: buys weapon {} in the shop", pickWeapon);
                 purchased_ = true;
-                shopGoal_ = ShopGoal::Equip;  // a bought weapon is then taken
+                shopGoal_ = ShopGoal::Equip;  // the bought weapon is then taken, if buying did not
+                equipWeapon_ = pickWeapon;
             } else {
                 shopGoal_ = ShopGoal::None;
+                equipWeapon_ = 0;
             }
             return true;
         }
     }
+    if (shopGoal_ == ShopGoal::Buy) noPurchaseUntil_ = stagesWon_ + 1;
     shopGoal_ = ShopGoal::None;
+    equipWeapon_ = 0;
     return Click("ShopWindow", "Root/BGRoot/btnClose", frame);
 }
 
@@ -274,9 +308,8 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
     std::vector<engine::Vector2> targets;
     for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
         if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
-        // Parts lying on the floor have broken away: their balls no longer count.
+        // Every ball still on the doll counts, on a part lying on the floor too.
         const engine::Vector3 world = ball->transform()->position();
-        if (world.y < 0.2f) continue;
         const engine::Vector3 p = camera->WorldToScreenPoint(world);
         if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > engine::Screen::width() || p.y > engine::Screen::height()) continue;
         targets.emplace_back(p.x, p.y);

@@ -28,6 +28,9 @@ public:
         std::uint64_t battleBudget = 7200;
         /// Frames without any change of game state or window before the bot gives up.
         std::uint64_t stallBudget = 3600;
+        /// Play every stage with the weapon in hand at the start: skip weapon offers, never shop,
+        /// and take the weapon back when an offer has changed it.
+        bool keepWeapon = false;
     };
 
     /// input: the run's script, through which taps and strokes reach the pointer at the start of
@@ -39,12 +42,16 @@ public:
     void OnDestroy() override;
 
     int stagesWon() const { return stagesWon_; }
+    /// The bot has ended the run (all stages played, or given up).
+    bool finished() const { return finished_; }
 
 private:
     void Act(std::uint64_t frame);
     bool Fight(std::uint64_t frame);
     bool Shop(std::uint64_t frame);
     bool WantsPurchase() const;
+    /// With keepWeapon: puts the kept weapon back in hand if something else is; true if it did.
+    bool KeepWeapon(std::uint64_t frame);
     bool Click(const std::string& window, const std::string& path, std::uint64_t frame);
     void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame);
     void Hold(engine::Vector2 at, int frames, std::uint64_t frame);
@@ -70,5 +77,8 @@ private:
     std::uint32_t draws_ = 12345;  ///< the bot's own random state
     enum class ShopGoal { None, Equip, Buy };
     ShopGoal shopGoal_ = ShopGoal::None;  ///< what the bot opened the shop for
+    int equipWeapon_ = 0;                 ///< with ShopGoal::Equip: this weapon (0: any owned one)
     bool purchased_ = false;
+    int noPurchaseUntil_ = 0;  ///< after a visit that found nothing to buy: no visit before this many wins
+    int keptWeapon_ = 0;       ///< with keepWeapon: the weapon the bot plays with
 };

@@ -1,14 +1,12 @@
 // The game executable as a user runs it: headless frames, the report, and bad options.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "apps/popdoll/options.h"
 
@@ -19,7 +17,8 @@ std::string Temp(const std::string& name) {
     return testing::TempDir() + "popdoll_app_" + std::to_string(getpid()) + "_" + name;
 }
 
-int RunGame(const std::string& args, const std::string& errFile = "/dev/null", const std::string& outFile = "/dev/null") {
+int RunGame(const std::string& args, const std::string& errFile = "/dev/null",
+            const std::string& outFile = "/dev/null") {
     const std::string cmd = std::string(POPDOLL_EXE) + " " + args + " 2>" + errFile + " >" + outFile;
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -44,7 +43,8 @@ TEST(HeadlessRun, AutoplayWinsStagesThroughTheUiAndReportsEach) {
     const std::string out = Temp("autoplay.txt");
     const std::string store = Temp("autoplay.sqlite3");
     std::remove(store.c_str());
-    ASSERT_EQ(RunGame("--headless --autoplay 3 --ads decline --seed 4 --frames 20000 --store " + store, "/dev/null", out), 0);
+    ASSERT_EQ(
+        RunGame("--headless --autoplay 3 --ads decline --seed 4 --frames 20000 --store " + store, "/dev/null", out), 0);
     std::istringstream lines(ReadAll(out));
     std::string line;
     int stage = 0;
@@ -60,6 +60,35 @@ TEST(HeadlessRun, AutoplayWinsStagesThroughTheUiAndReportsEach) {
         gold = j["gold"].get<long long>();
     }
     EXPECT_EQ(stage, 3);
+}
+
+TEST(HeadlessRun, AutoplayCutShortByFramesSaysSoAndFails) {
+    const std::string err = Temp("short.err");
+    EXPECT_EQ(
+        RunGame("--headless --autoplay 5 --ads decline --seed 4 --frames 900 --store " + Temp("short.sqlite3"), err),
+        1);
+    const std::string text = ReadAll(err);
+    EXPECT_NE(text.find("autoplay: the run ended after 1 of 5 stages"), std::string::npos) << text;
+}
+
+TEST(HeadlessRun, AutoplayKeepsItsWeaponThroughTheOffers) {
+    // Level 1 offers the thrown axes as a free trial after its second stage; a bot that keeps
+    // its weapon declines and plays on with the rifle.
+    const std::string out = Temp("keep.txt");
+    const std::string store = Temp("keep.sqlite3");
+    std::remove(store.c_str());
+    ASSERT_EQ(
+        RunGame("--headless --autoplay 4 --keep-weapon --ads instant --seed 4 --set USE_WEAPON=1001 --store " + store,
+                "/dev/null", out),
+        0);
+    std::istringstream lines(ReadAll(out));
+    std::string line;
+    int stages = 0;
+    while (std::getline(lines, line)) {
+        ++stages;
+        EXPECT_EQ(nlohmann::json::parse(line)["weapon"], 1001) << line;
+    }
+    EXPECT_EQ(stages, 4);
 }
 
 struct BadOption {
@@ -82,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--size 540", "--size"}, BadOption{"--size 0x960", "--size"},
                                          BadOption{"--seed -4", "--seed"}, BadOption{"--screenshot 29", "--screenshot"},
                                          BadOption{"--ads sometimes", "--ads"}, BadOption{"--set KEY", "--set"},
-                                         BadOption{"--no-such-option", "--no-such-option"}),
+                                         BadOption{"--no-such-option", "--no-such-option"},
+                                         BadOption{"--keep-weapon", "--keep-weapon"}),
                          [](const testing::TestParamInfo<BadOption>& param) {
                              std::string name = std::to_string(param.index) + "_";
                              for (const char* c = param.param.args; *c; ++c)
@@ -91,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                          });
 
 TEST(Options, ParsesRepeatableAndTypedValues) {
-    const char* argv[] = {"popdoll", "--headless", "--size", "720x1280", "--screenshot", "29:a.png",
-                          "--screenshot", "59:b.png", "--seed", "7", "--set", "USE_WEAPON=1003"};
+    const char* argv[] = {"popdoll",      "--headless", "--size", "720x1280", "--screenshot", "29:a.png",
+                          "--screenshot", "59:b.png",   "--seed", "7",        "--set",        "USE_WEAPON=1003"};
     const auto r = popdoll::ParseOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv));
     ASSERT_TRUE(r.options);
     EXPECT_EQ(r.options->width, 720);
