@@ -1,8 +1,11 @@
 #include "game/battle/doll_info.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/physics/physics.h"
 #include "game/battle/ball_cluster.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_proxies.h"
@@ -130,6 +133,42 @@ void DollInfo::TryDisconnectedMuscle(LinkProxy* linkProxy) {
 void DollInfo::CheckWin() {
     if (BattleMgr::Instance().State() == BattleState::GameOver) return;
     if (GetFill() >= passPrecent) Send::SendMsg(SendType::GameWin);
+}
+
+bool DollInfo::RemnantBehind(float depth) const {
+    bool any = false;
+    for (const engine::Ref<BallRootProxy>& ref : ballRootProxyList) {
+        const BallRootProxy* cluster = ref.Get();
+        if (!cluster) continue;
+        for (const MiniBallProxy* ball : cluster->BallList) {
+            if (ball->isBallFall) continue;
+            if (ball->transform()->position().z <= depth) return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+namespace {
+// The depth of the aiming backdrop straight ahead of from, if there is one.
+std::optional<float> BackdropDepth(const engine::Vector3& from) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from, engine::Vector3(0, 0, 1), hit, 50, engine::LayerMask::GetMask({"Click"})))
+        return std::nullopt;
+    return hit.point.z;
+}
+}  // namespace
+
+void DollInfo::CheckRemnant() {
+    remnantTime_ += engine::Time::deltaTime();
+    if (remnantTime_ < kRemnantCheckTime) return;
+    remnantTime_ = 0;
+    if (BattleMgr::Instance().State() != BattleState::Game) return;
+    // From the front edge of the field, level with the doll's middle.
+    const std::optional<float> backdrop = BackdropDepth(engine::Vector3(0, 1, 0));
+    if (!backdrop || !RemnantBehind(*backdrop)) return;
+    engine::Log::Info("doll {}: what is left of it lies behind the backdrop; it is beaten", id);
+    Send::SendMsg(SendType::GameWin);
 }
 
 float DollInfo::GetFill() const {

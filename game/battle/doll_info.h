@@ -47,6 +47,13 @@ public:
     void TryDisconnectedMuscle(LinkProxy* linkProxy);
     /// Post the win when the fill reaches passPrecent (not after a win).
     void CheckWin();
+    /// Every half second of the battle: a doll whose every remaining ball lies behind the aiming
+    /// backdrop has fallen out of the play area, beyond the reach of the streams and blades, and
+    /// counts as beaten.
+    void CheckRemnant();
+    /// Whether every ball still on the doll lies deeper than depth (world z); false without any.
+    bool RemnantBehind(float depth) const;
+    static constexpr float kRemnantCheckTime = 0.5f;
     void PlayAnim(AnimState requested);
     /// Share of the doll's balls knocked off, 0..1 (not a number for a doll without balls).
     float GetFill() const;
@@ -76,6 +83,7 @@ public:
     std::vector<LinkProxy*> connectList;
     std::vector<engine::Ref<BallRootProxy>> ballRootProxyList;
     engine::Ref<AnimCallBack> callBack;
+    float remnantTime_ = 0;  ///< seconds toward the next remnant check
     /// Every ball of the doll by key; the balls register themselves when their part is bound.
     std::unordered_map<std::string, MiniBallProxy*> miniBallDic;
     /// The balls reached by the current area hit (hitBallOrder keeps the order they were reached).

@@ -126,6 +126,24 @@ void AutoPlayer::OnChangeState(int state) {
     if (stagesWon_ >= settings_.stages) Finish(0, "");
 }
 
+std::string AutoPlayer::DescribeRemnant() {
+    DollInfo* doll = DollMgr::Instance().curDollInfo;
+    if (!doll || !doll->ItemGO()) return "";
+    int left = 0;
+    engine::Vector3 lo(1e9f), hi(-1e9f);
+    for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
+        if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
+        const engine::Vector3 p = ball->transform()->position();
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+        ++left;
+    }
+    if (left == 0) return "; no ball left on the doll";
+    // Where what is left lies tells a remnant no weapon reaches from one the bot missed.
+    return engine::Format("; {} balls left, x {:.2f}..{:.2f}, y {:.2f}..{:.2f}, z {:.2f}..{:.2f}", left, lo.x, hi.x,
+                          lo.y, hi.y, lo.z, hi.z);
+}
+
 void AutoPlayer::Finish(int exitCode, const std::string& why) {
     if (finished_) return;
     finished_ = true;
@@ -149,7 +167,8 @@ void AutoPlayer::Update() {
         return;
     }
     if (frame - lastChange_ > settings_.stallBudget) {
-        Finish(1, engine::Format("the game has not moved on for {} frames ({})", settings_.stallBudget, situation));
+        Finish(1, engine::Format("the game has not moved on for {} frames ({}{})", settings_.stallBudget, situation,
+                                 DescribeRemnant()));
         return;
     }
     if (frame >= busyUntil_) Act(frame);

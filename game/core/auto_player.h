@@ -61,6 +61,8 @@ private:
     static bool FiresOnRelease(const WeaponInfo& weapon);
     void OnChangeState(int state);
     void Finish(int exitCode, const std::string& why);
+    /// How many balls are still on the doll and where they lie, for the stall message.
+    static std::string DescribeRemnant();
 
     engine::platform::InputScript& input_;
     Settings settings_;

@@ -6,8 +6,8 @@
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
-#include "game/battle/role_data_mgr.h"
 #include "game/battle/player_mgr.h"
+#include "game/battle/role_data_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/object_pool.h"
@@ -81,6 +81,9 @@ void Launch::Update() {
     BattleMgr::Instance().Update();
     BulletMgr::Instance().Update();
     if (BattleMgr::Instance().State() != BattleState::Game) return;
-    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->ResetPart();
+    if (DollInfo* doll = DollMgr::Instance().curDollInfo) {
+        doll->ResetPart();
+        doll->CheckRemnant();
+    }
     WeaponMgr::Instance().Update();
 }

@@ -210,6 +210,20 @@ TEST_F(BattleFlow, ABeatenDollWinsOnceAndTheNextStageIsBuiltAfterTheRestart) {
     EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);  // the cleared record is reused
 }
 
+TEST_F(BattleFlow, ADollWhoseRemainsLieBehindTheBackdropIsBeaten) {
+    Start();
+    DollInfo& doll = Doll();
+    game.Seconds(1.5f);
+    EXPECT_EQ(counts[SendType::GameWin], 0) << "a doll standing in its place is not";
+    EXPECT_FALSE(doll.RemnantBehind(4.0f));
+    // The doll carried 2 m back, behind the aiming backdrop at z 4.0, out of the streams' reach.
+    doll.ItemGO()->transform()->SetPosition(doll.ItemGO()->transform()->position() + engine::Vector3(0, 0, 2));
+    game.Seconds(1.5f);
+    ASSERT_TRUE(doll.RemnantBehind(4.0f));
+    EXPECT_EQ(counts[SendType::GameWin], 1);
+    EXPECT_EQ(BattleMgr::Instance().State(), BattleState::GameOver);
+}
+
 TEST_F(BattleFlow, HitsAfterTheWinChangeNothingMore) {
     Start();
     Send::SendMsg(SendType::GameWin);  // the win is in: the battle is over
