@@ -16,6 +16,7 @@
 #include "game/battle/script_hit.h"
 #include "game/core/game_report.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/object_pool.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/battle_window.h"
@@ -201,6 +202,23 @@ TEST_F(BattleFlow, ABeatenDollWinsOnceAndTheNextStageIsBuiltAfterTheRestart) {
     EXPECT_EQ(BattleMgr::Instance().State(), BattleState::Wait);
     EXPECT_EQ(counts[SendType::CheckRate], 1);
     EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);  // the cleared record is reused
+}
+
+TEST_F(BattleFlow, ThePoolStaysFlatStageAfterStage) {
+    const auto restart = [this] {
+        GameStateMgr::Instance().SwitchState(GameState::Loading);
+        Send::SendMsg(SendType::RestartGame);
+        game.Seconds(0.3f);
+        ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    };
+    // One stage played and won, so weapons, effects and fallen balls have all been through it.
+    Start();
+    BeatDoll();
+    game.Seconds(1.6f);
+    restart();
+    const std::size_t idle = ObjectPool::Instance().IdleTotal();
+    for (int i = 0; i < 4; ++i) restart();
+    EXPECT_EQ(ObjectPool::Instance().IdleTotal(), idle);
 }
 
 TEST_F(BattleFlow, HitsAfterTheWinChangeNothingMore) {
