@@ -204,6 +204,24 @@ TEST_F(BattleFlow, ABeatenDollWinsOnceAndTheNextStageIsBuiltAfterTheRestart) {
     EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);  // the cleared record is reused
 }
 
+TEST_F(BattleFlow, TwoRestartsWithinTheWaitBuildOneLevelAndOneDoll) {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    game.Seconds(0.1f);
+    Send::SendMsg(SendType::RestartGame);
+    // The wait runs from the last restart.
+    game.Frames(11);
+    EXPECT_EQ(counts[SendType::ClearComplete], 0);
+    game.Frame();
+    EXPECT_EQ(counts[SendType::ClearComplete], 1);
+    game.Seconds(0.5f);
+    EXPECT_EQ(counts[SendType::ClearComplete], 1);
+    EXPECT_EQ(counts[SendType::CheckRate], 1);
+    EXPECT_EQ(DollMgr::Instance().DollTR->childCount(), 1);
+    EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);
+    EXPECT_EQ(Doll().ItemGO(), DollMgr::Instance().DollTR->GetChild(0)->gameObject());
+}
+
 TEST_F(BattleFlow, ThePoolStaysFlatStageAfterStage) {
     const auto restart = [this] {
         GameStateMgr::Instance().SwitchState(GameState::Loading);
