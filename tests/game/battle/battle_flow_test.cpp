@@ -239,6 +239,25 @@ TEST_F(BattleFlow, ThePoolStaysFlatStageAfterStage) {
     EXPECT_EQ(ObjectPool::Instance().IdleTotal(), idle);
 }
 
+TEST_F(BattleFlow, TheMainMenuTakesATapWhileTheLoadingScreenFadesOut) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameStateMgr::Instance().SwitchState(GameState::Loading);
+        Send::SendMsg(SendType::RestartGame);
+        const BaseWindow* loading = WindowMgr::Instance().GetWindow("LoadingWindow");
+        ASSERT_NE(loading, nullptr);
+        EXPECT_TRUE(loading->canvasGroup->blocksRaycasts);  // open, it covers the arena
+        while (GameStateMgr::Instance().curState != GameState::Main) game.Frame();
+        // The loading screen is still fading out over the menu; the start button answers at once.
+        ASSERT_TRUE(loading->gameObject()->activeSelf());
+        Start();
+        EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
+        EXPECT_TRUE(loading->gameObject()->activeSelf());
+        game.Seconds(0.5f);
+        EXPECT_FALSE(loading->gameObject()->activeSelf());
+    }
+}
+
 TEST_F(BattleFlow, HitsAfterTheWinChangeNothingMore) {
     Start();
     Send::SendMsg(SendType::GameWin);  // the win is in: the battle is over
