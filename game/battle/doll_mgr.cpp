@@ -100,7 +100,10 @@ void DollMgr::OnRestartGame(const MsgArgs&) {
     hitName.clear();
     for (const auto& info : dollInfoList)
         if (info->State() != DollState::None) info->ClearData();
-    CoDelegator::Coroutine(CoRestart(), "CoRestart");
+    // One wait at a time: a second restart inside the wait replaces it rather than adding a
+    // second ClearComplete, which would build a second level and a second doll.
+    if (engine::Routines::IsRunning(restartWait)) CoDelegator::StopCoroutineEx(restartWait);
+    restartWait = CoDelegator::Coroutine(CoRestart(), "CoRestart");
 }
 
 engine::Routine DollMgr::CoRestart() {

@@ -1,7 +1,8 @@
 // DollMgr: owns the dolls. When a level has been built it creates the stage's doll from its
 // template ("Role/Doll{key}", falling back to 1001's) and doll data, routes hits and breaks to
 // the doll in play, turns two broken legs into the death animation, and on a restart clears
-// every doll and asks for the next level 0.2 s later.
+// every doll and asks for the next level 0.2 s later. A restart during that wait starts it again,
+// so one level is built however many restarts arrive together.
 #pragma once
 
 #include <memory>
@@ -53,4 +54,6 @@ private:
     void ClearMsg();
     void CreateDoll();
     engine::Routine CoRestart();
+
+    engine::RoutineHandle restartWait;  ///< the pending wait before ClearComplete
 };

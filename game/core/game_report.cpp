@@ -8,6 +8,7 @@
 #include "game/battle/doll_mgr.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/launch.h"
+#include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/window_mgr.h"
@@ -29,6 +30,7 @@ void AddGameReport(nlohmann::json& r) {
     r["weaponClass"] = weapons.CurWeaponInfo() ? weapons.CurWeaponInfo()->ClassName() : "";
     r["shots"] = weapons.shots;
     r["bulletsInFlight"] = BulletMgr::Instance().InFlight();
+    r["poolIdle"] = ObjectPool::Instance().IdleTotal();
     // The doll in play: its key, its balls at the start, the share knocked off, its links.
     if (const DollInfo* doll = DollMgr::Instance().curDollInfo) {
         const float fill = doll->GetFill();

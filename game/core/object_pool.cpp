@@ -35,9 +35,21 @@ engine::GameObject* ObjectPool::GetGO(const std::string& path, const std::string
     return go;
 }
 
+bool ObjectPool::IsPoolKey(const std::string& name) const {
+    static constexpr std::string_view kClone = "(Clone)";
+    if (name.size() <= kClone.size() || !name.ends_with(kClone)) return false;
+    return GODic.contains(name.substr(0, name.size() - kClone.size()));
+}
+
 engine::GameObject* ObjectPool::Recycle(engine::GameObject* o, bool isResetParent) {
     if (!o) return nullptr;
-    poolDic[o->name()].emplace_back(o);
+    // Only a key the pool hands out is ever asked for again; anything else handed back (the
+    // balls of a doll, made with the doll) would sit in its list for good, so it is only put away.
+    if (IsPoolKey(o->name())) {
+        auto& idle = poolDic[o->name()];
+        std::erase_if(idle, [](const engine::Ref<engine::GameObject>& r) { return !r.Get(); });
+        idle.emplace_back(o);
+    }
     if (isResetParent) o->transform()->SetParent(PoolTrans(), true);
     o->SetActive(false);
     return o;
@@ -47,6 +59,12 @@ void ObjectPool::Clear() {
     poolDic.clear();
     GODic.clear();
     objDic.clear();
+}
+
+std::size_t ObjectPool::IdleTotal() const {
+    std::size_t total = 0;
+    for (const auto& [key, idle] : poolDic) total += idle.size();
+    return total;
 }
 
 std::size_t ObjectPool::IdleCount(const std::string& key) const {

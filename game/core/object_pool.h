@@ -30,7 +30,8 @@ public:
     /// reused when one was recycled. Null (after the loader's error line) when the template is missing.
     engine::GameObject* GetGO(const std::string& path, const std::string& name, engine::Transform* parentTrans,
                               bool isReset);
-    /// Hand o back: filed under its current name, moved under the pool root if asked, deactivated.
+    /// Hand o back: filed under its current name when that is a key the pool hands out (objects
+    /// it did not make are not kept), moved under the pool root if asked, deactivated.
     engine::GameObject* Recycle(engine::GameObject* o, bool isResetParent);
 
     /// A shared resource (a material or a sprite) at path + "/" + name; the same one every time.
@@ -55,8 +56,13 @@ public:
 
     /// Idle objects filed under key (tests).
     std::size_t IdleCount(const std::string& key) const;
+    /// Idle objects under every key (tests, reports).
+    std::size_t IdleTotal() const;
 
 private:
+    /// A template name + "(Clone)" of a template the pool has loaded.
+    bool IsPoolKey(const std::string& name) const;
+
     std::map<std::string, std::deque<engine::Ref<engine::GameObject>>> poolDic;
     std::map<std::string, std::shared_ptr<engine::Template>> GODic;
     std::map<std::string, std::deque<std::shared_ptr<void>>> objDic;  ///< shared resources handed out by GetObj

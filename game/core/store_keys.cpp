@@ -36,9 +36,10 @@ constexpr std::array<Entry, 21> kKeys = {{
 }};
 
 /// Per-entry keys: the prefix directly followed by the entry's id.
-constexpr std::array<Entry, 2> kPrefixes = {{
+constexpr std::array<Entry, 3> kPrefixes = {{
     {"UnLockShopItemId", StoreKeyType::Bool},
     {"TRY_LEVEL", StoreKeyType::Int},
+    {"TRY_BACK_WEAPON", StoreKeyType::Int},
 }};
 
 template <typename T>

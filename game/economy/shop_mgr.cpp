@@ -16,6 +16,7 @@
 
 ShopItemInfo::ShopItemInfo(const RefShop& record, int weaponID) : refShop(record), weaponID_(weaponID) {
     m_tryLevel = LocalSave::GetInt(TryKey(), 0);
+    m_tryBackWeapon = LocalSave::GetInt(TryBackKey(), 0);
     Refresh();
 }
 
@@ -29,9 +30,19 @@ void ShopItemInfo::SetTryLevel(int value) {
     LocalSave::SetInt(TryKey(), value);
 }
 
+void ShopItemInfo::StartTry(int level, int backWeapon) {
+    SetTryLevel(level);
+    m_tryBackWeapon = backWeapon;
+    LocalSave::SetInt(TryBackKey(), backWeapon);
+}
+
+bool ShopItemInfo::IsOwned() const {
+    return LocalSave::GetBool(UnlockKey(), false);
+}
+
 void ShopItemInfo::Refresh() {
     if (refShop.ShopId == ALWAYS_UNLOCKED) LocalSave::SetBool(UnlockKey(), true);
-    m_itemState = LocalSave::GetBool(UnlockKey(), false) ? ShopItemState::CanUse : ShopItemState::Lock;
+    m_itemState = IsOwned() ? ShopItemState::CanUse : ShopItemState::Lock;
     // Under unlock-all a locked entry is stored as usable, so it stays usable for this run.
     m_itemState = weaponID_ == WeaponMgr::Instance().UseWeaponID() ? ShopItemState::InUse : ItemState();
 }
@@ -75,7 +86,7 @@ UnLockItemResult ShopItemInfo::TryUnLockItem() {
 }
 
 void ShopItemInfo::UnLock() {
-    SetTryLevel(0);
+    EndTry();
     LocalSave::SetBool(UnlockKey(), true);
     Send::SendMsg(SendType::UnLockItemSuccess, {m_itemState});
 }
@@ -108,6 +119,7 @@ const Send::HandlerTable<ShopMgr>& ShopMgr::Handlers() {
         {SendType::UnlockNewWeapon, &ShopMgr::OnUnlockNewWeapon},
         {SendType::UseWeaponChange, &ShopMgr::OnUseWeaponChange},
         {SendType::UnLockWeaponClick, &ShopMgr::OnUnLockWeaponClick},
+        {SendType::LevelCreateComplete, &ShopMgr::OnLevelCreateComplete},
     };
     return table;
 }
@@ -178,18 +190,46 @@ void ShopMgr::RefreshAll() {
     Send::SendMsg(SendType::RefreshWeaponView);
 }
 
+int ShopMgr::BackWeapon(const ShopItemInfo& trial) {
+    // A trial stored before the weapon to give back was kept has none: the default weapon then.
+    if (trial.TryBackWeapon() == 0) return WeaponMgr::DEFAULT_WEAPON;
+    const ShopItemInfo* back = FindByWeapon(trial.TryBackWeapon());
+    if (back && back != &trial && back->ItemState() != ShopItemState::Lock) return back->WeaponID();
+    return WeaponMgr::DEFAULT_WEAPON;
+}
+
+void ShopMgr::EndTrials() {
+    const int level = LevelMgr::Instance().CurLevel();
+    const int inHand = WeaponMgr::Instance().UseWeaponID();
+    int giveBack = 0;
+    for (ShopItemInfo& item : itemInfoList) {
+        // A trial lasts the level it was given for, whichever way the player leaves it.
+        if (item.TryLevel() == 0 || item.TryLevel() == level) continue;
+        if (item.WeaponID() == inHand && !item.IsOwned() && !m_isUnlockAllWeapon) giveBack = BackWeapon(item);
+        item.EndTry();
+    }
+    if (giveBack != 0) Send::SendMsg(SendType::ChooseWeapon, {giveBack});
+}
+
 void ShopMgr::OnRestartGame(const MsgArgs&) {
-    // The weapon in use is always InUse after a refresh, so this only guards a stale state.
-    ShopItemInfo* item = FindByWeapon(WeaponMgr::Instance().UseWeaponID());
-    if (item && item->IsTry() && item->ItemState() == ShopItemState::Lock)
-        Send::SendMsg(SendType::ChooseWeapon, {WeaponMgr::DEFAULT_WEAPON});
+    EndTrials();
+}
+
+void ShopMgr::OnLevelCreateComplete(const MsgArgs& args) {
+    // The program may have been left after the trial's level was won and before the restart.
+    if (MsgArg<bool>(args, 3)) EndTrials();
 }
 
 void ShopMgr::OnTryUseWeapon(const MsgArgs& args) {
-    if (ShopItemInfo* item = FindByWeapon(MsgArg<int>(args, 0))) {
-        item->SetTryLevel(LevelMgr::Instance().CurLevel());
-        item->Choose();
-    }
+    ShopItemInfo* item = FindByWeapon(MsgArg<int>(args, 0));
+    if (!item) return;
+    // What goes back into the player's hand afterwards: the weapon held now, or, when that is
+    // itself lent, the one held before its trial.
+    int back = WeaponMgr::Instance().UseWeaponID();
+    if (const ShopItemInfo* held = FindByWeapon(back); held && held->TryLevel() != 0 && held->TryBackWeapon() != 0)
+        back = held->TryBackWeapon();
+    item->StartTry(LevelMgr::Instance().CurLevel(), back);
+    item->Choose();
 }
 
 void ShopMgr::OnUnlockNewWeapon(const MsgArgs& args) {

@@ -19,6 +19,7 @@ class ShopItemInfo {
 public:
     static constexpr const char* UNLOCK_KEY = "UnLockShopItemId";
     static constexpr const char* TRY_LEVEL = "TRY_LEVEL";
+    static constexpr const char* TRY_BACK_WEAPON = "TRY_BACK_WEAPON";
     static constexpr int ALWAYS_UNLOCKED = 1001;  ///< the entry every player owns
 
     /// Reads the trial level, then refreshes the state.
@@ -33,6 +34,12 @@ public:
     int TryLevel() const { return m_tryLevel; }
     /// Stores and writes the trial key.
     void SetTryLevel(int value);
+    /// The weapon that was in hand when the trial began (0: not known).
+    int TryBackWeapon() const { return m_tryBackWeapon; }
+    /// Lends the weapon for level: both the trial level and the weapon to give back are written.
+    void StartTry(int level, int backWeapon);
+    /// The trial is over: its level and weapon to give back are cleared (written).
+    void EndTry() { StartTry(0, 0); }
 
     /// Recomputes the state from the unlock flag and the weapon in use.
     void Refresh();
@@ -44,6 +51,8 @@ public:
     bool IsTry() const;
     /// A tap on the entry: choose it, start its advertisement, buy it or unlock it by level.
     UnLockItemResult TryUnLockItem();
+    /// The unlock flag is written (unlocked for good, not on trial).
+    bool IsOwned() const;
     /// For good: trial cleared, flag written, UnLockItemSuccess sent.
     void UnLock();
     /// Makes it the weapon in use (through the weapon manager).
@@ -52,10 +61,12 @@ public:
 private:
     std::string UnlockKey() const { return UNLOCK_KEY + std::to_string(refShop.ShopId); }
     std::string TryKey() const { return TRY_LEVEL + std::to_string(refShop.ShopId); }
+    std::string TryBackKey() const { return TRY_BACK_WEAPON + std::to_string(refShop.ShopId); }
 
     int weaponID_ = 0;
     ShopItemState m_itemState = ShopItemState::Lock;
     int m_tryLevel = 0;
+    int m_tryBackWeapon = 0;
 };
 
 class ShopMgr : public Singleton<ShopMgr> {
@@ -102,8 +113,15 @@ private:
     void RefreshAll();
     /// Locked gold entries (not advertisement ones), in list order.
     std::vector<const ShopItemInfo*> LockedGoldEntries() const;
+    /// Ends every trial whose level the player has left; when the weapon in hand was lent and is
+    /// still not the player's, the weapon held before the trial is chosen again.
+    void EndTrials();
+    /// The weapon to hand back after trial: the one held before it while it is still usable,
+    /// else the default weapon.
+    int BackWeapon(const ShopItemInfo& trial);
 
     void OnRestartGame(const MsgArgs& args);
+    void OnLevelCreateComplete(const MsgArgs& args);
     void OnTryUseWeapon(const MsgArgs& args);
     void OnUnlockNewWeapon(const MsgArgs& args);
     void OnUseWeaponChange(const MsgArgs& args);

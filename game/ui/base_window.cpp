@@ -37,6 +37,7 @@ void BaseWindow::Awake() {
     engine::CanvasGroup* group = GetComponent<engine::CanvasGroup>();
     if (!group) group = &gameObject()->AddComponent<engine::CanvasGroup>();
     canvasGroup = group;
+    blocksRaycasts = group->blocksRaycasts;
 }
 
 void BaseWindow::AddClose() {
@@ -64,12 +65,17 @@ void BaseWindow::OnClose() {
     gameObject()->SetActive(false);
 }
 
-void BaseWindow::CloseWindow() { WindowMgr::Instance().CloseWindow(ClassName()); }
+void BaseWindow::CloseWindow() {
+    WindowMgr::Instance().CloseWindow(ClassName());
+}
 
 void BaseWindow::ResetWindow() {
     transform()->SetLocalPosition(windowInfo()->openPos);
     transform()->SetLocalScale(engine::Vector3(1));
-    if (canvasGroup) canvasGroup->SetAlpha(1);
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(1);
+        canvasGroup->blocksRaycasts = blocksRaycasts;
+    }
 }
 
 void BaseWindow::DoOpen() {
@@ -88,6 +94,8 @@ void BaseWindow::DoClose(bool needPlay) {
     hasOpen = false;
     ClearMsg();
     OnPreClose();
+    // A closing window takes no input: taps during its close animation reach what lies below.
+    if (canvasGroup) canvasGroup->blocksRaycasts = false;
     if (!needPlay) {
         OnClose();
     } else {
@@ -114,7 +122,9 @@ void BaseWindow::PlayOpenAnim() {
         OnOpen();
     };
     switch (info.OpenAnimType_) {
-        case OpenAnimType::None: OnOpen(); return;
+        case OpenAnimType::None:
+            OnOpen();
+            return;
         case OpenAnimType::Position:
             t->SetLocalPosition(info.defaultPos);
             tweener = engine::Tween::LocalMove(t, info.openPos, info.animTime).SetUpdate(true).OnComplete(finish);
@@ -149,7 +159,9 @@ void BaseWindow::PlayCloseAnim() {
         OnClose();
     };
     switch (info.closeAnimType) {
-        case OpenAnimType::None: OnClose(); return;
+        case OpenAnimType::None:
+            OnClose();
+            return;
         case OpenAnimType::Position:
             t->SetLocalPosition(info.openPos);
             tweener = engine::Tween::LocalMove(t, info.defaultPos, info.animTime).SetUpdate(true).OnComplete(finish);

@@ -1,7 +1,8 @@
 // The window base: a fixed lifecycle of hooks (InitCtrl at creation; ResetWindow, OnPreOpen,
 // InitMsg, activation, the open animation then OnOpen on every open; ClearMsg, OnPreClose, the
 // close animation then OnClose on every close) and the open/close animations, which run on
-// real time. Handlers are bound only between the start of an open and the start of the next close.
+// real time. Handlers are bound only between the start of an open and the start of the next close,
+// and the window catches the pointer only in that span too.
 #pragma once
 
 #include <string>
@@ -48,6 +49,7 @@ public:
     engine::Ref<engine::GameObject> mask;
     engine::Tween tweener;
     engine::Ref<engine::CanvasGroup> canvasGroup;
+    bool blocksRaycasts = true;  ///< the group's own setting, restored on every open
 
 private:
     engine::Ref<WindowInfo> m_windowInfo;

@@ -106,6 +106,9 @@ void GameOverWindow::InitCtrl() {
 
 void GameOverWindow::OnPreOpen() {
     InitList();
+    // The balance may have changed while the window was closed (a purchase in the shop), when
+    // the window was not listening.
+    if (txtGold) txtGold->SetTarget(CurrencyMgr::Instance().CurrentGold());
     LevelMgr& level = LevelMgr::Instance();
     if (!level.isReward) return;
     showArrowAnim = true;
@@ -114,7 +117,6 @@ void GameOverWindow::OnPreOpen() {
     rewardMul = 1;
     if (txtAddGold) txtAddGold->SetText("+" + std::to_string(level.GetAddGold()));
     SetWeaponSelect(false);
-    if (txtGold) txtGold->SetTarget(CurrencyMgr::Instance().CurrentGold());
     // The very first reward is free: no advertisement icon, the amount centred on the button.
     const bool first = level.IsFirstReward();
     if (imgADRT) imgADRT->gameObject()->SetActive(!first);

@@ -16,6 +16,7 @@
 #include "game/battle/script_hit.h"
 #include "game/core/game_report.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/object_pool.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/battle_window.h"
@@ -222,6 +223,60 @@ TEST_F(BattleFlow, ADollWhoseRemainsLieBehindTheBackdropIsBeaten) {
     ASSERT_TRUE(doll.RemnantBehind(4.0f));
     EXPECT_EQ(counts[SendType::GameWin], 1);
     EXPECT_EQ(BattleMgr::Instance().State(), BattleState::GameOver);
+}
+
+TEST_F(BattleFlow, TwoRestartsWithinTheWaitBuildOneLevelAndOneDoll) {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    game.Seconds(0.1f);
+    Send::SendMsg(SendType::RestartGame);
+    // The wait runs from the last restart.
+    game.Frames(11);
+    EXPECT_EQ(counts[SendType::ClearComplete], 0);
+    game.Frame();
+    EXPECT_EQ(counts[SendType::ClearComplete], 1);
+    game.Seconds(0.5f);
+    EXPECT_EQ(counts[SendType::ClearComplete], 1);
+    EXPECT_EQ(counts[SendType::CheckRate], 1);
+    EXPECT_EQ(DollMgr::Instance().DollTR->childCount(), 1);
+    EXPECT_EQ(DollMgr::Instance().dollInfoList.size(), 1u);
+    EXPECT_EQ(Doll().ItemGO(), DollMgr::Instance().DollTR->GetChild(0)->gameObject());
+}
+
+TEST_F(BattleFlow, ThePoolStaysFlatStageAfterStage) {
+    const auto restart = [this] {
+        GameStateMgr::Instance().SwitchState(GameState::Loading);
+        Send::SendMsg(SendType::RestartGame);
+        game.Seconds(0.3f);
+        ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    };
+    // One stage played and won, so weapons, effects and fallen balls have all been through it.
+    Start();
+    BeatDoll();
+    game.Seconds(1.6f);
+    restart();
+    const std::size_t idle = ObjectPool::Instance().IdleTotal();
+    for (int i = 0; i < 4; ++i) restart();
+    EXPECT_EQ(ObjectPool::Instance().IdleTotal(), idle);
+}
+
+TEST_F(BattleFlow, TheMainMenuTakesATapWhileTheLoadingScreenFadesOut) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameStateMgr::Instance().SwitchState(GameState::Loading);
+        Send::SendMsg(SendType::RestartGame);
+        const BaseWindow* loading = WindowMgr::Instance().GetWindow("LoadingWindow");
+        ASSERT_NE(loading, nullptr);
+        EXPECT_TRUE(loading->canvasGroup->blocksRaycasts);  // open, it covers the arena
+        while (GameStateMgr::Instance().curState != GameState::Main) game.Frame();
+        // The loading screen is still fading out over the menu; the start button answers at once.
+        ASSERT_TRUE(loading->gameObject()->activeSelf());
+        Start();
+        EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
+        EXPECT_TRUE(loading->gameObject()->activeSelf());
+        game.Seconds(0.5f);
+        EXPECT_FALSE(loading->gameObject()->activeSelf());
+    }
 }
 
 TEST_F(BattleFlow, HitsAfterTheWinChangeNothingMore) {

@@ -16,6 +16,7 @@
 #include "game/levels/level_mgr.h"
 #include "game/platform/ad_manager.h"
 #include "game/ui/game_over_window.h"
+#include "game/ui/shop_window.h"
 #include "game/ui/window_mgr.h"
 #include "game/weapons/weapon_mgr.h"
 #include "tests/game/gameover/gameover_fixture.h"
@@ -190,6 +191,29 @@ TEST_F(GameOver, TheStripOffersTheCheapestGoldWeaponsAndFollowsTheGold) {
     ASSERT_TRUE(game.Click("GameOverWindow", "Root/btnStore")) << game.lastError;
     EXPECT_TRUE(WindowMgr::Instance().IsOpen("ShopWindow"));
     EXPECT_EQ(axe.shopItemInfo, nullptr);
+}
+
+TEST_F(GameOver, TheGoldLabelShowsTheBalanceOnReturnFromAPurchaseInTheShop) {
+    WinStage();
+    GameOverWindow* w = Window();
+    // The free first reward is collected, so the window comes back without its reward state.
+    ASSERT_TRUE(game.Click("GameOverWindow", "Root/RewardRoot/adRoot/btnAD")) << game.lastError;
+    game.Seconds(0.5f);
+    const std::int64_t paid = Gold();
+    ASSERT_GE(paid, 1000);
+    EXPECT_EQ(w->txtGold->text(), std::to_string(paid));
+
+    ASSERT_TRUE(game.Click("GameOverWindow", "Root/btnStore")) << game.lastError;
+    game.Frames(2);
+    ShopWindow* shop = ShopWindow::Instance();
+    ASSERT_TRUE(WindowMgr::Instance().IsOpen("ShopWindow"));
+    for (auto& view : shop->itemProxyList)
+        if (view->itemInfo && view->itemInfo->refShop.ShopId == 1003) view->OnClick();  // the axe, 600
+    ASSERT_EQ(Gold(), paid - 600);
+    ASSERT_TRUE(game.Click("ShopWindow", "Root/BGRoot/btnClose")) << game.lastError;
+    game.Seconds(0.5f);
+    ASSERT_TRUE(WindowMgr::Instance().IsOpen("GameOverWindow"));
+    EXPECT_EQ(w->txtGold->text(), std::to_string(paid - 600));
 }
 
 }  // namespace

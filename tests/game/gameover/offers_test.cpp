@@ -95,6 +95,79 @@ TEST_F(TrialOffer, OnLevelOneLendsTheFlyingAxeForTheLevelWhenTheVideoPays) {
     EXPECT_FALSE(LevelMgr::Instance().IsShowTryWeapon());
 }
 
+// The player owns the axe and holds it on the last stage of level 1 when the trial is offered.
+struct TrialOnTheLastStage : TrialOffer {
+    void Prepare() override {
+        TrialOffer::Prepare();
+        LocalSave::SetInt(LevelMgr::STAGE_LEVEL, 4);
+        LocalSave::SetBool("UnLockShopItemId1003", true);
+        LocalSave::SetInt(WeaponMgr::USE_WEAPON, kAxe);
+    }
+    static constexpr int kAxe = 1009, kFlyingAxe = 1017;
+    void Restart() {
+        GameStateMgr::Instance().SwitchState(GameState::Loading);
+        Send::SendMsg(SendType::RestartGame);
+        game.Seconds(0.3f);
+        ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    }
+};
+
+TEST_F(TrialOnTheLastStage, TheTrialLastsItsLevelThenThePreviousWeaponIsBackAndTheLentOneForSale) {
+    ASSERT_TRUE(IsOpen("TryWeaponWindow"));
+    game.Frames(30);
+    ASSERT_TRUE(game.Click("TryWeaponWindow", "Root/bgBlack/btnAD")) << game.lastError;
+    Ads()->HandleShowReawrdResult("1");
+    ASSERT_EQ(WeaponMgr::Instance().UseWeaponID(), kFlyingAxe);
+    EXPECT_EQ(LocalSave::GetInt("TRY_BACK_WEAPON1006", 0), kAxe);
+    // Back to the menu from the battle: still level 1, still lent.
+    Restart();
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kFlyingAxe);
+
+    WinStage();
+    ASSERT_EQ(LevelMgr::Instance().CurLevel(), 2);
+    ASSERT_TRUE(game.Click("GameOverWindow", "Root/RewardRoot/btnRestart")) << game.lastError;
+    game.Seconds(0.3f);
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kAxe);
+    EXPECT_EQ(LocalSave::GetInt(WeaponMgr::USE_WEAPON, 0), kAxe);
+    ShopItemInfo* lent = ShopMgr::Instance().FindByWeapon(kFlyingAxe);
+    EXPECT_EQ(lent->ItemState(), ShopItemState::Lock);
+    EXPECT_FALSE(lent->IsTry());
+    EXPECT_EQ(LocalSave::GetInt("TRY_LEVEL1006", -1), 0);
+    CurrencyMgr::Instance().AddGold(lent->GetCost());
+    EXPECT_EQ(lent->TryUnLockItem(), UnLockItemResult::Success);
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kFlyingAxe);
+}
+
+// The program was left mid-trial and started again: the weapon held before the trial is still
+// known, and it is given back on the first build when the trial's level was already won.
+struct StoredTrial : TrialOnTheLastStage {
+    int storedLevel = 1;
+    void Prepare() override {
+        TrialOnTheLastStage::Prepare();
+        LocalSave::SetBool(LevelMgr::SHOW_TRY_WEAPON, false);
+        LocalSave::SetInt(LevelMgr::LEVEL, storedLevel);
+        LocalSave::SetInt("TRY_LEVEL1006", 1);
+        LocalSave::SetInt("TRY_BACK_WEAPON1006", kAxe);
+        LocalSave::SetInt(WeaponMgr::USE_WEAPON, kFlyingAxe);
+    }
+};
+struct StoredTrialPastItsLevel : StoredTrial {
+    StoredTrialPastItsLevel() { storedLevel = 2; }
+};
+
+TEST_F(StoredTrial, GivesThePreviousWeaponBackWhenItsLevelIsWon) {
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kFlyingAxe);
+    WinStage();
+    ASSERT_TRUE(game.Click("GameOverWindow", "Root/RewardRoot/btnRestart")) << game.lastError;
+    game.Seconds(0.3f);
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kAxe);
+}
+
+TEST_F(StoredTrialPastItsLevel, GivesThePreviousWeaponBackAtStartUp) {
+    EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), kAxe);
+    EXPECT_EQ(ShopMgr::Instance().FindByWeapon(kFlyingAxe)->TryLevel(), 0);
+}
+
 TEST_F(TrialOffer, SkipOnlyCloses) {
     game.Frames(30);
     ASSERT_TRUE(game.Click("TryWeaponWindow", "Root/bgBlack/btnSkip")) << game.lastError;
