@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -60,6 +61,17 @@ TEST(HeadlessRun, AutoplayWinsStagesThroughTheUiAndReportsEach) {
         gold = j["gold"].get<long long>();
     }
     EXPECT_EQ(stage, 3);
+}
+
+// A fresh game played for 40 stages as a player would, taking the offers: every stage is won
+// (the bot exits 1 on any stage not won in time or any stall).
+TEST(HeadlessRun, AFreshGamePlaysFortyStagesWithoutAStall) {
+    const std::string out = Temp("forty.txt"), err = Temp("forty.err");
+    const std::string store = Temp("forty.sqlite3");
+    std::remove(store.c_str());
+    EXPECT_EQ(RunGame("--headless --autoplay 40 --ads instant --seed 1 --store " + store, err, out), 0) << ReadAll(err);
+    const std::string lines = ReadAll(out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 40);
 }
 
 TEST(HeadlessRun, AutoplayCutShortByFramesSaysSoAndFails) {
