@@ -74,6 +74,19 @@ TEST(HeadlessRun, AFreshGamePlaysFortyStagesWithoutAStall) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 40);
 }
 
+TEST(HeadlessRun, AutoplayWithEveryWeaponOwnedVisitsTheShopOnceAndPlaysOn) {
+    // Nothing left to buy: one visit finds nothing, and the bot goes back to its stages instead of
+    // going to and fro between the menu and the shop.
+    std::string owned;
+    for (int id = 1001; id <= 1020; ++id) owned += " --set UnLockShopItemId" + std::to_string(id) + "=true";
+    const std::string log = Temp("owned.log");
+    EXPECT_EQ(RunGame("--headless --autoplay 6 --ads decline --seed 4 --frames 20000 --log " + log + owned +
+                      " --store " + Temp("owned.sqlite3")),
+              0);
+    const std::string text = ReadAll(log);
+    EXPECT_EQ(text.find("autoplay: buys"), std::string::npos);
+}
+
 TEST(HeadlessRun, AutoplayCutShortByFramesSaysSoAndFails) {
     const std::string err = Temp("short.err");
     EXPECT_EQ(
