@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -30,7 +31,9 @@
 #include "game/levels/level_mgr.h"
 #include "game/ui/script_click.h"
 #include "game/ui/window_mgr.h"
+#include "game/weapons/weapon_bow.h"
 #include "game/weapons/weapon_info.h"
+#include "game/weapons/weapon_joystick.h"
 #include "game/weapons/weapon_mgr.h"
 #include "game/weapons/weapon_thrown.h"
 
@@ -340,64 +343,82 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
         const float w = static_cast<float>(engine::Screen::width());
         const engine::Vector2 dir = engine::Vector2(0.9f, (static_cast<float>(NextDraw(draws_) % 100) - 50) / 100.0f);
         Stroke(at - dir * (0.25f * w), at + dir * (0.25f * w), 12, frame);
-    } else if (ThrowsItself(*weapon)) {
-        Throw(*weapon, *camera, at, frame);
+    } else if (const auto steer = SteerTo(*weapon, *camera, at)) {
+        // Steered weapons (the joystick scheme, the spear and the grenade) are dragged until they
+        // point at the ball; the joystick's automatic ones then hold there.
+        if (Flying(*weapon)) {
+            busyUntil_ = frame + 5;  // still flying or growing back
+            return true;
+        }
+        const bool holds = dynamic_cast<const WeaponGunJSInfo*>(weapon) && !FiresOnRelease(*weapon) &&
+                           !dynamic_cast<const WeaponSpearJSInfo*>(weapon);
+        const engine::Vector2 from(static_cast<float>(engine::Screen::width()) * 0.5f - steer->x * 0.5f,
+                                   static_cast<float>(engine::Screen::height()) * 0.5f - steer->y * 0.5f);
+        Stroke(from, from + *steer, 8, frame, holds ? 30 : 0);
     } else if (FiresOnRelease(*weapon)) {
         // Press beside the ball, drag onto it, let go: the shot goes where the finger lifted.
         Stroke(at + engine::Vector2(12, -12), at, 4, frame);
     } else {
-        // Streams, beams and the automatic weapons fire while the finger stays down.
+        // Streams, beams, the automatic weapons and the hold-and-release throws fire while the
+        // finger stays down.
         Hold(at, 40, frame);
     }
     return true;
 }
 
-bool AutoPlayer::ThrowsItself(const WeaponInfo& weapon) {
-    return dynamic_cast<const WeaponSpearInfo*>(&weapon) || dynamic_cast<const WeaponGrenadeInfo*>(&weapon);
+bool AutoPlayer::Flying(const WeaponInfo& weapon) {
+    if (const auto* spear = dynamic_cast<const WeaponSpearInfo*>(&weapon)) return !spear->isReady || spear->isShot;
+    if (const auto* spear = dynamic_cast<const WeaponSpearJSInfo*>(&weapon)) return !spear->isReady || spear->isShot;
+    if (const auto* grenade = dynamic_cast<const WeaponGrenadeInfo*>(&weapon))
+        return !grenade->isReady || grenade->isShot;
+    return false;
 }
 
 bool AutoPlayer::FiresOnRelease(const WeaponInfo& weapon) {
-    return weapon.CurWeaponType() == WeaponType::Gun_Sniper || weapon.CurWeaponType() == WeaponType::Other_Archer;
+    // The pointed and the steered sniper rifles and bows; the hold-and-release ones fire while held.
+    return dynamic_cast<const WeaponArcherInfo*>(&weapon) || dynamic_cast<const WeaponArcherJSInfo*>(&weapon) ||
+           dynamic_cast<const WeaponSniperJSInfo*>(&weapon) ||
+           (dynamic_cast<const WeaponSniperInfo*>(&weapon) && !dynamic_cast<const WeaponSpearInfo*>(&weapon) &&
+            !dynamic_cast<const WeaponGrenadeInfo*>(&weapon));
 }
 
-void AutoPlayer::Throw(WeaponInfo& weapon, const engine::Camera& camera, engine::Vector2 at, std::uint64_t frame) {
-    auto* spear = dynamic_cast<WeaponSpearInfo*>(&weapon);
-    auto* grenade = dynamic_cast<WeaponGrenadeInfo*>(&weapon);
-    const bool ready = spear ? spear->isReady && !spear->isShot : grenade && grenade->isReady && !grenade->isShot;
-    const engine::Transform* tip = weapon.FireTR();
-    if (!ready || !tip) {
-        busyUntil_ = frame + 5;  // still flying or growing back
-        return;
-    }
-    // The weapon is steered by dragging, 0.1 degree a pixel: drag by the turn from where the tip
-    // points now to the ball (world point under the screen point at the ball's depth).
+std::optional<engine::Vector2> AutoPlayer::SteerTo(const WeaponInfo& weapon, const engine::Camera& camera,
+                                                   engine::Vector2 at) {
+    // The weapons turned by dragging, with the angles their steering adds the drag to.
+    const engine::Vector3* angle = nullptr;
+    if (const auto* js = dynamic_cast<const WeaponGunJSInfo*>(&weapon)) angle = &js->angle;
+    if (dynamic_cast<const WeaponSpearInfo*>(&weapon) || dynamic_cast<const WeaponGrenadeInfo*>(&weapon))
+        angle = &static_cast<const WeaponGunInfo&>(weapon).angle;
+    const engine::Transform* muzzle = weapon.FireTR();
+    const engine::Transform* root = weapon.Trans();
+    if (!angle || !muzzle || !root) return std::nullopt;
     engine::RaycastHit hit;
-    const engine::Ray ray = camera.ScreenPointToRay(at);
-    if (!engine::Physics::Raycast(ray, hit, 50, engine::LayerMask::GetMask({"Skin"}))) {
-        busyUntil_ = frame + 2;
-        return;
-    }
-    const engine::Vector3 want = glm::normalize(hit.point - tip->position());
-    const engine::Vector3 now = tip->forward();
+    if (!engine::Physics::Raycast(camera.ScreenPointToRay(at), hit, 50, engine::LayerMask::GetMask({"Skin"})))
+        return engine::Vector2(0);
+    // Where the muzzle points once the root takes the steered angles (the joystick's first drag
+    // turns from world angles zero), and where it should point: at the ball.
+    const engine::Vector3 local = glm::inverse(root->rotation()) * muzzle->forward();
+    const engine::Vector3 now = engine::math::Euler(*angle) * local;
+    const engine::Vector3 want = glm::normalize(hit.point - muzzle->position());
     const auto yaw = [](const engine::Vector3& v) { return std::atan2(v.x, v.z) * engine::math::kRad2Deg; };
     const auto pitch = [](const engine::Vector3& v) {
         return -std::asin(std::clamp(v.y, -1.0f, 1.0f)) * engine::math::kRad2Deg;
     };
-    const engine::Vector2 drag((yaw(want) - yaw(now)) / WeaponGunInfo::GUN_MUL,
-                               -(pitch(want) - pitch(now)) / WeaponGunInfo::GUN_MUL);
-    const engine::Vector2 from(static_cast<float>(engine::Screen::width()) * 0.5f - drag.x * 0.5f,
-                               static_cast<float>(engine::Screen::height()) * 0.5f - drag.y * 0.5f);
-    Stroke(from, from + drag, 8, frame);
+    const auto wrap = [](float d) { return std::remainder(d, 360.0f); };
+    // 0.1 degree a pixel: right turns right, up turns up.
+    return engine::Vector2(wrap(yaw(want) - yaw(now)) / WeaponGunInfo::GUN_MUL,
+                           -wrap(pitch(want) - pitch(now)) / WeaponGunInfo::GUN_MUL);
 }
 
-void AutoPlayer::Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame) {
+void AutoPlayer::Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame, int holdFrames) {
     input_.Defer(frame + 1, [from] { engine::Input::PushPointer(engine::PointerPhase::Down, from); });
     for (int k = 1; k <= frames; ++k) {
         const engine::Vector2 at = from + (to - from) * (static_cast<float>(k) / static_cast<float>(frames));
         input_.Defer(frame + 1 + k, [at] { engine::Input::PushPointer(engine::PointerPhase::Drag, at); });
     }
-    input_.Defer(frame + 2 + frames, [to] { engine::Input::PushPointer(engine::PointerPhase::Up, to); });
-    busyUntil_ = frame + frames + 6;
+    const std::uint64_t up = frame + 2 + frames + static_cast<std::uint64_t>(holdFrames);
+    input_.Defer(up, [to] { engine::Input::PushPointer(engine::PointerPhase::Up, to); });
+    busyUntil_ = up + 4;
 }
 
 void AutoPlayer::Hold(engine::Vector2 at, int frames, std::uint64_t frame) {

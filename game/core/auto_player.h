@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/base/math.h"
@@ -53,11 +54,15 @@ private:
     /// With keepWeapon: puts the kept weapon back in hand if something else is; true if it did.
     bool KeepWeapon(std::uint64_t frame);
     bool Click(const std::string& window, const std::string& path, std::uint64_t frame);
-    void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame);
+    /// Press at from, drag to `to` over frames, stay there holdFrames, then lift.
+    void Stroke(engine::Vector2 from, engine::Vector2 to, int frames, std::uint64_t frame, int holdFrames = 0);
     void Hold(engine::Vector2 at, int frames, std::uint64_t frame);
-    /// Drag the spear family or the grenade onto the ball under `at`, then let go.
-    void Throw(WeaponInfo& weapon, const engine::Camera& camera, engine::Vector2 at, std::uint64_t frame);
-    static bool ThrowsItself(const WeaponInfo& weapon);
+    /// For a weapon steered by dragging: the drag (pixels) that turns it onto the ball under
+    /// `at`; none for a weapon that is pointed.
+    static std::optional<engine::Vector2> SteerTo(const WeaponInfo& weapon, const engine::Camera& camera,
+                                                  engine::Vector2 at);
+    /// A thrown weapon still in flight or growing back.
+    static bool Flying(const WeaponInfo& weapon);
     static bool FiresOnRelease(const WeaponInfo& weapon);
     void OnChangeState(int state);
     void Finish(int exitCode, const std::string& why);

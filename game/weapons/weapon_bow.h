@@ -1,15 +1,18 @@
 // The crossbow and the bow shoot arrows. An arrow sits loaded on the weapon's muzzle and is
 // released toward the aimed point; after each shot the weapon reloads for 0.3 s before the next
 // arrow appears. The crossbow fires again and again while the finger stays down; the bow fires
-// once, when the finger lifts. Both aim like the rifle (press, drag and its release are the
-// rifle's): the weapon turns to the touched point.
+// once, when the finger lifts. Pointed (press, drag and release are the rifle's) or steered like
+// a joystick, by the scheme they are built on.
 #pragma once
 
 #include "game/weapons/weapon_gun.h"
 
-class WeaponCrossbowInfo : public WeaponGunInfo {
+/// Loading, reloading and shooting arrows, on a gun scheme's base: the pointed gun or the
+/// joystick scheme. Steered bows shoot silently.
+template <class Base>
+class ArrowLauncher : public Base {
 public:
-    using WeaponGunInfo::WeaponGunInfo;
+    using Base::Base;
 
     bool isReady = false;    ///< an arrow is loaded
     float readyTime = 0.3f;  ///< seconds to reload
@@ -17,7 +20,7 @@ public:
 
     /// Taken out with an arrow loaded.
     void SetData() override;
-    void InitAngle() override { angle = originAngle; }
+    void InitAngle() override { this->angle = this->originAngle; }
     void Update() override;
     /// Releases the loaded arrow toward end; reloading starts.
     void Shot(const engine::Vector3& start, const engine::Vector3& end) override;
@@ -30,15 +33,29 @@ public:
 protected:
     void UpdateReady();
     void TryCreateArrowBullet();
-    /// Shot from the muzzle at the last aimed point, with the recoil.
+    /// Shot from the muzzle at the aimed point, with the recoil.
     void ShootAtAim();
 };
 
-class WeaponArcherInfo : public WeaponCrossbowInfo {
+/// Fires once on release instead of while held; a release while reloading shoots nothing.
+template <class Crossbow>
+class BowRelease : public Crossbow {
 public:
-    using WeaponCrossbowInfo::WeaponCrossbowInfo;
+    using Crossbow::Crossbow;
 
     void UpdateShot() override {}
-    /// Shoots the loaded arrow; without one (still reloading) only the sound plays.
     void OnCtrlUp(engine::Vector2 p) override;
 };
+
+class WeaponCrossbowInfo : public ArrowLauncher<WeaponGunInfo> {
+public:
+    using ArrowLauncher<WeaponGunInfo>::ArrowLauncher;
+};
+
+class WeaponArcherInfo : public BowRelease<WeaponCrossbowInfo> {
+public:
+    using BowRelease<WeaponCrossbowInfo>::BowRelease;
+};
+
+extern template class ArrowLauncher<WeaponGunInfo>;
+extern template class BowRelease<WeaponCrossbowInfo>;

@@ -80,28 +80,62 @@ void WeaponGunInfo::Shot(const engine::Vector3& start, const engine::Vector3& en
     TryCreateBullet(start, end);
 }
 
-void WeaponDoubleGunInfo::Shot(const engine::Vector3& start, const engine::Vector3& end) {
-    CountShot();
-    for (int i = 0; i < static_cast<int>(bulletCount); ++i) {
+void ShootPair(WeaponInfo& weapon, const engine::Vector3& start, const engine::Vector3& end, int count, float offset) {
+    for (int i = 0; i < count; ++i) {
         const float sign = i == 0 ? 1.0f : -1.0f;
         const engine::Vector3 shift(sign * offset, 0, 0);
-        TryCreateBullet(start + shift, end + shift);
+        weapon.TryCreateBullet(start + shift, end + shift);
     }
-    CreateShotEffect();
+    weapon.CreateShotEffect();
+}
+
+void ShootSpray(WeaponInfo& weapon, const engine::Vector3& start, const engine::Vector3& end, int miniCount,
+                int maxCount, float miniRadius, float maxRadius, int rings) {
+    weapon.TryCreateBullet(start, end);
+    for (int ring = 0; ring < rings; ++ring) {
+        const int count = engine::Random::Range(miniCount, maxCount);
+        for (int i = 0; i < count; ++i) {
+            const float r = engine::Random::Range(miniRadius, maxRadius);
+            const float theta = static_cast<float>(engine::Random::Range(0, 360)) * engine::math::kDeg2Rad;
+            weapon.TryCreateBullet(start,
+                                   engine::Vector3(end.x + r * std::sin(theta), end.y + r * std::cos(theta), end.z));
+        }
+    }
+    weapon.CreateShotEffect();
+}
+
+void WeaponDoubleGunInfo::Shot(const engine::Vector3& start, const engine::Vector3& end) {
+    CountShot();
+    ShootPair(*this, start, end, static_cast<int>(bulletCount), offset);
 }
 
 void WeaponRiftInfo::Shot(const engine::Vector3& start, const engine::Vector3& end) {
     CountShot();
-    TryCreateBullet(start, end);
-    for (int ring = 0; ring < radiusCount; ++ring) {
-        const int count = engine::Random::Range(miniBulletCount, maxBulletCount);
-        for (int i = 0; i < count; ++i) {
-            const float r = engine::Random::Range(miniRadius, maxRadius);
-            const float theta = static_cast<float>(engine::Random::Range(0, 360)) * engine::math::kDeg2Rad;
-            TryCreateBullet(start, engine::Vector3(end.x + r * std::sin(theta), end.y + r * std::cos(theta), end.z));
-        }
-    }
-    CreateShotEffect();
+    ShootSpray(*this, start, end, miniBulletCount, maxBulletCount, miniRadius, maxRadius, radiusCount);
+}
+
+bool StreamNozzle::StartStream(WeaponInfo& weapon) {
+    if (natureProxy) return false;
+    engine::Transform* fire = weapon.FireTR() ? weapon.FireTR() : weapon.Trans();
+    engine::GameObject* go = ObjectPool::Instance().Get(
+        "Particles", engine::Format("Effect_Fire{0}", weapon.RefWeapon().PaticleID), fire, true);
+    if (!go) return false;
+    NatureProxy* stream = go->GetComponent<NatureProxy>();
+    if (!stream) stream = &go->AddComponent<NatureProxy>();
+    natureProxy = stream;
+    stream->SetData();
+    weapon.PlayFireSound();
+    return true;
+}
+
+void StreamNozzle::FadeStream() {
+    if (NatureProxy* stream = natureProxy.Get()) stream->Hide();
+    natureProxy = nullptr;
+}
+
+void StreamNozzle::ClearStream() {
+    if (NatureProxy* stream = natureProxy.Get()) stream->ClearData();
+    natureProxy = nullptr;
 }
 
 void WeaponFireInfo::SetData() {
@@ -110,28 +144,17 @@ void WeaponFireInfo::SetData() {
 }
 
 void WeaponFireInfo::OnCtrlUp(engine::Vector2) {
-    if (NatureProxy* stream = natureProxy.Get()) stream->Hide();
+    FadeStream();
     isCtrlDown = false;
-    natureProxy = nullptr;
 }
 
 void WeaponFireInfo::ClearData() {
-    if (NatureProxy* stream = natureProxy.Get()) stream->ClearData();
-    natureProxy = nullptr;
+    ClearStream();
     WeaponGunInfo::ClearData();
 }
 
 void WeaponFireInfo::TryCreateBullet(const engine::Vector3&, const engine::Vector3&) {
-    if (!isCtrlDown || natureProxy) return;
-    engine::Transform* fire = FireTR() ? FireTR() : Trans();
-    engine::GameObject* go =
-        ObjectPool::Instance().Get("Particles", engine::Format("Effect_Fire{0}", RefWeapon().PaticleID), fire, true);
-    if (!go) return;
-    NatureProxy* stream = go->GetComponent<NatureProxy>();
-    if (!stream) stream = &go->AddComponent<NatureProxy>();
-    natureProxy = stream;
-    stream->SetData();
-    PlayFireSound();
+    if (isCtrlDown) StartStream(*this);
 }
 
 void WeaponFireInfo::Shot(const engine::Vector3& start, const engine::Vector3& end) {

@@ -11,6 +11,8 @@
 class WeaponGunInfo : public WeaponInfo {
 public:
     static constexpr float GUN_MUL = 0.1f;  ///< degrees of turn per pixel of drag (SetRotation)
+    /// Pointed at the touched point (the joystick scheme steers instead).
+    static constexpr bool kSteered = false;
 
     using WeaponInfo::WeaponInfo;
 
@@ -38,9 +40,33 @@ public:
     virtual void UseGun(engine::Vector2 p);
     virtual void SyncFocusPos(bool /*anim*/) {}
     virtual void Shot(const engine::Vector3& start, const engine::Vector3& end);
+    /// Where a shot goes: the point the last aim hit.
+    engine::Vector3 ShotTarget() const { return endPos; }
 
 protected:
     engine::Tween lookTW;  ///< the running turn toward the aim
+};
+
+/// The shot patterns two schemes share: count projectiles side by side along world x (the first
+/// shifted by +offset, the rest by −offset), then one muzzle effect.
+void ShootPair(WeaponInfo& weapon, const engine::Vector3& start, const engine::Vector3& end, int count, float offset);
+/// One projectile at the aim, then rings of a random count in [mini, max) at random radii in
+/// [miniRadius, maxRadius] around it in the x-y plane, then one muzzle effect.
+void ShootSpray(WeaponInfo& weapon, const engine::Vector3& start, const engine::Vector3& end, int miniCount,
+                int maxCount, float miniRadius, float maxRadius, int rings);
+
+/// The stream of the flamethrower and the water gun, shared by both schemes: started at the
+/// muzzle from the pool, faded on release, put back at once when the weapon is put away.
+class StreamNozzle {
+public:
+    engine::Ref<NatureProxy> natureProxy;  ///< the running stream, or none
+
+    /// Starts a stream at the muzzle unless one runs; true when it started (the sound plays).
+    bool StartStream(WeaponInfo& weapon);
+    /// The stream fades out and goes back to the pool 0.2 s later.
+    void FadeStream();
+    /// The stream goes back to the pool at once.
+    void ClearStream();
 };
 
 class WeaponRPGInfo : public WeaponGunInfo {
@@ -85,11 +111,9 @@ public:
 
 /// A stream from the muzzle instead of projectiles: it starts at the first shot tick after a
 /// press, turns with the weapon, and fades when the finger lifts.
-class WeaponFireInfo : public WeaponGunInfo {
+class WeaponFireInfo : public WeaponGunInfo, public StreamNozzle {
 public:
     using WeaponGunInfo::WeaponGunInfo;
-
-    engine::Ref<NatureProxy> natureProxy;  ///< the running stream, or none
 
     void SetData() override;
     /// The stream fades; the interval keeps running (it is not re-armed).

@@ -81,23 +81,14 @@ void WeaponLaserInfo::SetData() {
 }
 
 void WeaponLaserInfo::ClearData() {
-    SetGlow(false);
-    if (LaserProxy* beam = laserProxy.Get()) {
-        // The beam is hidden with the weapon; its length goes back too, so the next use grows anew.
-        beam->Hide();
-        beam->ClearData();
-    }
+    ClearBeam();
     isCtrlDown = false;
     WeaponInfo::ClearData();
 }
 
 void WeaponLaserInfo::OnCtrlUp(engine::Vector2) {
-    if (LaserProxy* beam = laserProxy.Get()) beam->Hide();
+    StopBeam(*this);
     isCtrlDown = false;
-    if (laserPS) {
-        if (engine::Animator* a = animator.Get()) a->SetTrigger("Idle");
-        SetGlow(false);
-    }
 }
 
 void WeaponLaserInfo::FollowRange(const engine::Vector3& start, const engine::Vector3& target) {
@@ -105,22 +96,26 @@ void WeaponLaserInfo::FollowRange(const engine::Vector3& start, const engine::Ve
     WeaponInfo::FollowRange(start, target);
 }
 
-void WeaponLaserInfo::SetGlow(bool on) {
+void WeaponLaserInfo::TryCreateBullet(const engine::Vector3&, const engine::Vector3&) {
+    if (isCtrlDown && StartBeam(*this)) CountShot();
+}
+
+void LaserEmitter::SetGlow(bool on) {
     if (engine::ParticleSystem* ps = laserPS.Get()) ps->gameObject()->SetActive(on);
 }
 
-void WeaponLaserInfo::MakeBeam() {
-    engine::Transform* fire = FireTR() ? FireTR() : Trans();
+void LaserEmitter::MakeBeam(WeaponInfo& weapon) {
+    engine::Transform* fire = weapon.FireTR() ? weapon.FireTR() : weapon.Trans();
     if (!laserPS) {
         if (engine::GameObject* glow = ObjectPool::Instance().Get(
-                "Particles", engine::Format("Effect_Fire{0}", RefWeapon().PaticleID), fire, true)) {
+                "Particles", engine::Format("Effect_Fire{0}", weapon.RefWeapon().PaticleID), fire, true)) {
             laserPS = glow->GetComponent<engine::ParticleSystem>();
             glow->SetActive(false);
         }
     }
     if (!laserProxy) {
-        if (engine::GameObject* beamGO =
-                ObjectPool::Instance().Get("Bullet", engine::Format("Bullet{0}", RefWeapon().BulletID), fire, true)) {
+        if (engine::GameObject* beamGO = ObjectPool::Instance().Get(
+                "Bullet", engine::Format("Bullet{0}", weapon.RefWeapon().BulletID), fire, true)) {
             LaserProxy* beam = beamGO->GetComponent<LaserProxy>();
             if (!beam) beam = &beamGO->AddComponent<LaserProxy>();
             laserProxy = beam;
@@ -129,14 +124,30 @@ void WeaponLaserInfo::MakeBeam() {
     }
 }
 
-void WeaponLaserInfo::TryCreateBullet(const engine::Vector3&, const engine::Vector3&) {
-    if (!isCtrlDown) return;
-    PlayFireSound();
-    MakeBeam();
+bool LaserEmitter::StartBeam(WeaponInfo& weapon) {
+    weapon.PlayFireSound();
+    MakeBeam(weapon);
     LaserProxy* beam = laserProxy.Get();
-    if (!beam || beam->IsShow()) return;
-    CountShot();
+    if (!beam || beam->IsShow()) return false;
     beam->SetData();
     SetGlow(true);
-    if (engine::Animator* a = animator.Get()) a->SetTrigger("Shot");
+    if (engine::Animator* a = weapon.animator.Get()) a->SetTrigger("Shot");
+    return true;
+}
+
+void LaserEmitter::StopBeam(WeaponInfo& weapon) {
+    if (LaserProxy* beam = laserProxy.Get()) beam->Hide();
+    if (laserPS) {
+        if (engine::Animator* a = weapon.animator.Get()) a->SetTrigger("Idle");
+        SetGlow(false);
+    }
+}
+
+void LaserEmitter::ClearBeam() {
+    SetGlow(false);
+    if (LaserProxy* beam = laserProxy.Get()) {
+        // The beam is hidden with the weapon; its length goes back too, so the next use grows anew.
+        beam->Hide();
+        beam->ClearData();
+    }
 }

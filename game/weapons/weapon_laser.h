@@ -41,13 +41,30 @@ private:
     int contactCallback_ = 0;
 };
 
-class WeaponLaserInfo : public WeaponInfo {
+/// The beam and the muzzle glow of a laser gun, shared by both schemes: made from the pool on the
+/// first shot and kept under the muzzle for the weapon's life.
+class LaserEmitter {
+public:
+    engine::Ref<LaserProxy> laserProxy;           ///< the beam, made on the first shot
+    engine::Ref<engine::ParticleSystem> laserPS;  ///< the muzzle glow, made on the first shot
+
+    /// The firing sound, then the beam starts unless it is already on; true when it started.
+    bool StartBeam(WeaponInfo& weapon);
+    /// The beam back to nothing; the glow out and the gun at rest ("Idle").
+    void StopBeam(WeaponInfo& weapon);
+    /// Beam and glow hidden with the weapon.
+    void ClearBeam();
+
+private:
+    void MakeBeam(WeaponInfo& weapon);
+    void SetGlow(bool on);
+};
+
+class WeaponLaserInfo : public WeaponInfo, public LaserEmitter {
 public:
     using WeaponInfo::WeaponInfo;
 
-    engine::Ref<LaserProxy> laserProxy;           ///< the beam, made on the first shot
-    engine::Ref<engine::ParticleSystem> laserPS;  ///< the muzzle glow, made on the first shot
-    bool isCtrlDown = false;                      ///< firing
+    bool isCtrlDown = false;  ///< firing
 
     void SetData() override;
     void ClearData() override;
@@ -57,8 +74,4 @@ public:
     void CreateShotEffect() override {}
     /// The firing sound on every aim while firing; the beam starts unless it is already on.
     void TryCreateBullet(const engine::Vector3& origin, const engine::Vector3& target) override;
-
-private:
-    void MakeBeam();
-    void SetGlow(bool on);
 };

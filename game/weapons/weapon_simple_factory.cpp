@@ -3,6 +3,8 @@
 #include "game/platform/hw.h"
 #include "game/weapons/weapon_bow.h"
 #include "game/weapons/weapon_gun.h"
+#include "game/weapons/weapon_hold_release.h"
+#include "game/weapons/weapon_joystick.h"
 #include "game/weapons/weapon_knife.h"
 #include "game/weapons/weapon_laser.h"
 #include "game/weapons/weapon_thrown.h"
@@ -17,7 +19,7 @@ std::unique_ptr<WeaponInfo> Make(engine::GameObject* itemGO, const RefWeapon& re
 }
 
 // The classes of one kind. A kind without a variant of a scheme plays that scheme with its
-// plain class; a variant that exists for the kind but has no class yet makes nothing.
+// plain class.
 struct KindClasses {
     Maker plain = nullptr;
     bool hasJoyStick = false;
@@ -26,32 +28,30 @@ struct KindClasses {
     Maker holdRelease = nullptr;
 };
 
-// The joystick variants (every gun, the laser, the sniper, the spear and the bows) and the
-// hold-and-release variants (sniper, spear, thrown weapons, grenade, bow) come with the control
-// schemes; until then those settings make nothing for their kinds.
+// A kind's classes for the plain, the joystick and the hold-and-release schemes.
 const KindClasses* ClassesOf(WeaponType weaponType) {
     static constexpr bool J = true, H = true, n = false;
     static const KindClasses kinds[] = {
-        /* Gun_AK47 */ {&Make<WeaponGunInfo>, J},
+        /* Gun_AK47 */ {&Make<WeaponGunInfo>, J, &Make<WeaponGunJSInfo>},
         /* Other_SmallKnife */ {&Make<WeaponKnifeInfo>, n},
-        /* Gun_Laser */ {&Make<WeaponLaserInfo>, J},
-        /* Gun_RPG */ {&Make<WeaponRPGInfo>, J},
-        /* Gun_Sniper */ {&Make<WeaponSniperInfo>, J, nullptr, H},
-        /* Gun_Rift */ {&Make<WeaponRiftInfo>, J},
-        /* Gun_Double */ {&Make<WeaponDoubleGunInfo>, J},
-        /* Gun_Nerf */ {&Make<WeaponNerfInfo>, J},
-        /* Gun_GrenadeGun */ {&Make<WeaponGrenadeGunInfo>, J},
-        /* Gun_Fire */ {&Make<WeaponFireInfo>, J},
-        /* Gun_Water */ {&Make<WeaponWaterInfo>, J},
-        /* Other_Spear */ {&Make<WeaponSpearInfo>, J, nullptr, H},
+        /* Gun_Laser */ {&Make<WeaponLaserInfo>, J, &Make<WeaponLaserJSInfo>},
+        /* Gun_RPG */ {&Make<WeaponRPGInfo>, J, &Make<WeaponRPGJSInfo>},
+        /* Gun_Sniper */ {&Make<WeaponSniperInfo>, J, &Make<WeaponSniperJSInfo>, H, &Make<WeaponSniperABInfo>},
+        /* Gun_Rift */ {&Make<WeaponRiftInfo>, J, &Make<WeaponRiftJSInfo>},
+        /* Gun_Double */ {&Make<WeaponDoubleGunInfo>, J, &Make<WeaponDoubleGunJSInfo>},
+        /* Gun_Nerf */ {&Make<WeaponNerfInfo>, J, &Make<WeaponNerfJSInfo>},
+        /* Gun_GrenadeGun */ {&Make<WeaponGrenadeGunInfo>, J, &Make<WeaponGrenadeGunJSInfo>},
+        /* Gun_Fire */ {&Make<WeaponFireInfo>, J, &Make<WeaponFireJSInfo>},
+        /* Gun_Water */ {&Make<WeaponWaterInfo>, J, &Make<WeaponWaterJSInfo>},
+        /* Other_Spear */ {&Make<WeaponSpearInfo>, J, &Make<WeaponSpearJSInfo>, H, &Make<WeaponSpearABInfo>},
         /* Other_Stick */ {&Make<WeaponStickInfo>, n},
-        /* Other_FlySword */ {&Make<WeaponFlySwordInfo>, n, nullptr, H},
-        /* Other_FlyAxe */ {&Make<WeaponFlyAxeInfo>, n, nullptr, H},
-        /* Other_FlyDarts */ {&Make<WeaponFlyDartsInfo>, n, nullptr, H},
-        /* Other_Grenade */ {&Make<WeaponGrenadeInfo>, n, nullptr, H},
+        /* Other_FlySword */ {&Make<WeaponFlySwordInfo>, n, nullptr, H, &Make<WeaponFlySwordABInfo>},
+        /* Other_FlyAxe */ {&Make<WeaponFlyAxeInfo>, n, nullptr, H, &Make<WeaponFlyAxeABInfo>},
+        /* Other_FlyDarts */ {&Make<WeaponFlyDartsInfo>, n, nullptr, H, &Make<WeaponFlyDartsABInfo>},
+        /* Other_Grenade */ {&Make<WeaponGrenadeInfo>, n, nullptr, H, &Make<WeaponGrenadeABInfo>},
         /* Other_Axe */ {&Make<WeaponAxeInfo>, n},
-        /* Other_Archer */ {&Make<WeaponArcherInfo>, J, nullptr, H},
-        /* Other_Crossbow */ {&Make<WeaponCrossbowInfo>, J},
+        /* Other_Archer */ {&Make<WeaponArcherInfo>, J, &Make<WeaponArcherJSInfo>, H, &Make<WeaponArcherABInfo>},
+        /* Other_Crossbow */ {&Make<WeaponCrossbowInfo>, J, &Make<WeaponCrossbowJSInfo>},
     };
     const auto index = static_cast<std::size_t>(weaponType);
     return index < std::size(kinds) ? &kinds[index] : nullptr;

@@ -10,6 +10,8 @@
 #include "game/core/particle_mgr.h"
 #include "game/core/send.h"
 #include "game/core/tool_mgr.h"
+#include "game/weapons/weapon_hold_release.h"
+#include "game/weapons/weapon_joystick.h"
 
 namespace {
 
@@ -28,19 +30,18 @@ engine::Vector3 ColliderCentre(const engine::Collider& collider) {
     return collider.transform()->TransformPoint(collider.center());
 }
 
-// A thrown weapon's contact reports only while the battle runs (not after the win).
-void ReportContact(engine::Collider* collider) {
+}  // namespace
+
+void ReportThrownContact(engine::Collider* collider) {
     if (BattleMgr::Instance().State() != BattleState::Game) return;
     Send::SendMsg(SendType::BulletHit, {collider->gameObject(), 0.0f});
     Send::SendMsg(SendType::HitComplete);
 }
 
-}  // namespace
-
-void WeaponSniperInfo::MuzzleLine(engine::Vector3& start, engine::Vector3& target) const {
-    const engine::Transform* muzzle = FireTR() ? FireTR() : Trans();
+void MuzzleLine(const WeaponInfo& weapon, float range, engine::Vector3& start, engine::Vector3& target) {
+    const engine::Transform* muzzle = weapon.FireTR() ? weapon.FireTR() : weapon.Trans();
     start = muzzle->position();
-    target = start + muzzle->forward() * shotRange;
+    target = start + muzzle->forward() * range;
 }
 
 void WeaponSniperInfo::OnCtrlUp(engine::Vector2 p) {
@@ -51,82 +52,78 @@ void WeaponSniperInfo::OnCtrlUp(engine::Vector2 p) {
     CountShot();
     CreateShotEffect();
     engine::Vector3 start, target;
-    MuzzleLine(start, target);
+    MuzzleLine(*this, shotRange, start, target);
     TryCreateBullet(start, target);
 }
 
-WeaponSpearInfo::WeaponSpearInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon)
-    : WeaponSniperInfo(itemGO, refWeapon) {
+template <class Base>
+SpearFlight<Base>::SpearFlight(engine::GameObject* itemGO, const ::RefWeapon& refWeapon) : Base(itemGO, refWeapon) {
     rayTR = itemGO->transform()->Find("ray");
     if (!rayTR) engine::Log::Error("thrown weapon {} has no child ray; it flies from its root", itemGO->name());
-    SetFireTR(rayTR.Get() ? rayTR.Get() : FireTR());
+    this->SetFireTR(rayTR.Get() ? rayTR.Get() : this->FireTR());
 }
 
-void WeaponSpearInfo::SetData() {
+template <class Base>
+void SpearFlight<Base>::SetData() {
     isShot = false;
     isReady = true;
     isHit = false;
     // Put away mid-flight or mid-regrowth (a restart), it comes back whole and with a full flight.
     curTime = 0;
     scaleTW.Kill();
-    if (engine::Transform* t = Trans()) t->SetLocalScale(engine::Vector3(1));
+    if (engine::Transform* t = this->Trans()) t->SetLocalScale(engine::Vector3(1));
     ResetAngle();
-    WeaponSniperInfo::SetData();
+    Base::SetData();
 }
 
-void WeaponSpearInfo::ClearData() {
+template <class Base>
+void SpearFlight<Base>::ClearData() {
     scaleTW.Kill();
-    WeaponSniperInfo::ClearData();
+    Base::ClearData();
 }
 
-void WeaponSpearInfo::OnCtrlDown(engine::Vector2 p) {
-    downPoint = p;
-    isCtrlDown = true;
-    SyncFocusPos(true);
+template <class Base>
+void SpearFlight<Base>::OnCtrlDown(engine::Vector2 p) {
+    this->downPoint = p;
+    this->isCtrlDown = true;
+    this->SyncFocusPos(true);
 }
 
-void WeaponSpearInfo::OnCtrlDrag(engine::Vector2 p) {
+template <class Base>
+void SpearFlight<Base>::OnCtrlDrag(engine::Vector2 p) {
     if (!isReady) return;
-    SetRotation(downPoint - p);
-    downPoint = p;
+    this->SetRotation(this->downPoint - p);
+    this->downPoint = p;
 }
 
-void WeaponSpearInfo::OnCtrlUp(engine::Vector2) {
-    if (!isCtrlDown || isShot || !isReady) return;
-    isCtrlDown = false;
-    CreateShotEffect();
+template <class Base>
+void SpearFlight<Base>::OnCtrlUp(engine::Vector2) {
+    if (!this->isCtrlDown || isShot || !isReady) return;
+    this->isCtrlDown = false;
+    this->CreateShotEffect();
     engine::Vector3 start, target;
-    MuzzleLine(start, target);
+    MuzzleLine(*this, this->shotRange, start, target);
     TryCreateBullet(start, target);
 }
 
-void WeaponSpearInfo::TryCreateBullet(const engine::Vector3& start, const engine::Vector3& target) {
-    CountShot();
-    PlayFireSound();
+template <class Base>
+void SpearFlight<Base>::TryCreateBullet(const engine::Vector3& start, const engine::Vector3& target) {
+    if (!isShot) WeaponInfo::CountShot();  // in flight a throw only sets the direction anew
+    this->PlayFireSound();
     Send::SendMsg(SendType::HideFocus);
     isShot = true;
     const engine::Vector3 toTarget = target - start;
     dir = glm::length(toTarget) > 0 ? glm::normalize(toTarget) : engine::Vector3(0, 0, 1);
 }
 
-void WeaponSpearInfo::SyncFocusPos(bool anim) {
-    const engine::Transform* tip = FireTR();
-    if (!tip) return;
-    if (engine::Physics::Raycast(tip->position(), tip->forward(), lineHitInfo, kFocusDistance,
-                                 engine::LayerMask::GetMask({"Check"})))
-        Send::SendMsg(SendType::SyncFocus, {lineHitInfo.point, anim});
+template <class Base>
+void SpearFlight<Base>::ResetAngle() {
+    flyAngle = this->weapnOriginAngle;
+    if (engine::Transform* model = this->WeaponOriginTR()) model->SetEulerAngles(this->weapnOriginAngle);
 }
 
-void WeaponSpearInfo::OnTriggerEnter(engine::Collider* collider) {
-    ReportContact(collider);
-}
-
-void WeaponSpearInfo::ResetAngle() {
-    flyAngle = weapnOriginAngle;
-    if (engine::Transform* model = WeaponOriginTR()) model->SetEulerAngles(weapnOriginAngle);
-}
-
-bool WeaponSpearInfo::RayCheck(const engine::Vector3& start, const engine::Vector3& move) {
+template <class Base>
+bool SpearFlight<Base>::RayCheck(const engine::Vector3& start, const engine::Vector3& move) {
     const float length = glm::length(move);
     if (length <= 0) return false;
     const auto hits = engine::Physics::RaycastAll(start, move / length, length, SkinMask());
@@ -134,21 +131,22 @@ bool WeaponSpearInfo::RayCheck(const engine::Vector3& start, const engine::Vecto
     for (const engine::RaycastHit& hit : hits) {
         // Each ball on the way breaks the balls around it, each reported on its own.
         const auto around =
-            engine::Physics::OverlapSphere(ColliderCentre(*hit.collider), RefWeapon().BulletRadius, SkinMask());
+            engine::Physics::OverlapSphere(ColliderCentre(*hit.collider), this->RefWeapon().BulletRadius, SkinMask());
         if (around.empty()) return false;
         for (engine::Collider* ball : around) OnTriggerEnter(ball);
     }
     return true;
 }
 
-void WeaponSpearInfo::Update() {
+template <class Base>
+void SpearFlight<Base>::Fly() {
     if (!isShot) return;
     if (curTime >= moveTime) {
         ResetFlight();
         return;
     }
-    engine::Transform* t = Trans();
-    const engine::Transform* tip = FireTR();
+    engine::Transform* t = this->Trans();
+    const engine::Transform* tip = this->FireTR();
     if (!t || !tip) return;
     const float dt = engine::Time::deltaTime();
     curTime += dt;
@@ -167,48 +165,63 @@ void WeaponSpearInfo::Update() {
         if (RayCheck(RingPoint(p0, checkRadius, k, kRingRays), move)) break;
 }
 
-void WeaponSpearInfo::ShowImpact(const engine::Vector3& at) const {
-    if (RefWeapon().HitEffect == 0) return;
+template <class Base>
+void SpearFlight<Base>::ShowImpact(const engine::Vector3& at) const {
+    if (this->RefWeapon().HitEffect == 0) return;
     ParticleMgr::Instance().CreateParticle(
-        ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", RefWeapon().HitEffect)), at);
+        ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", this->RefWeapon().HitEffect)), at);
 }
 
-void WeaponSpearInfo::ResetFlight() {
+template <class Base>
+void SpearFlight<Base>::ResetFlight() {
     isHit = false;
     isShot = false;
     curTime = 0;
-    engine::Transform* t = Trans();
+    engine::Transform* t = this->Trans();
+    if (!t) return;
+    t->SetPosition(this->originPos);
+    t->SetEulerAngles(this->originAngle);
+    ResetAngle();
+    this->angle = this->originAngle;
+    Regrow();
+}
+
+template <class Base>
+void SpearFlight<Base>::Regrow() {
+    engine::Transform* t = this->Trans();
     if (!t) return;
     t->SetLocalScale(engine::Vector3(0));
-    t->SetPosition(originPos);
-    t->SetEulerAngles(originAngle);
-    ResetAngle();
-    angle = originAngle;
     scaleTW.Kill();
     scaleTW = engine::Tween::Scale(t, 1.0f, kRegrowTime).OnComplete([this] {
         isReady = true;
-        SyncFocusPos(false);
+        this->SyncFocusPos(false);
     });
 }
 
-void WeaponFlyAxeInfo::SetData() {
-    flyAngle = weapnOriginAngle;
-    WeaponSpearInfo::SetData();
+template <class Base>
+void SpinningFlight<Base>::SetData() {
+    this->flyAngle = this->weapnOriginAngle;
+    Base::SetData();
 }
 
-void WeaponFlyAxeInfo::FlyAnim() {
-    flyAngle.x += engine::Time::deltaTime() * fly_Angle;
-    if (engine::Transform* model = WeaponOriginTR()) model->SetEulerAngles(flyAngle);
+template <class Base>
+void SpinningFlight<Base>::FlyAnim() {
+    this->flyAngle[spinAxis] += engine::Time::deltaTime() * fly_Angle;
+    if (engine::Transform* model = this->WeaponOriginTR()) model->SetEulerAngles(this->flyAngle);
+}
+
+void WeaponSpearInfo::SyncFocusPos(bool anim) {
+    const engine::Transform* tip = FireTR();
+    if (!tip) return;
+    if (engine::Physics::Raycast(tip->position(), tip->forward(), lineHitInfo, kFocusDistance,
+                                 engine::LayerMask::GetMask({"Check"})))
+        Send::SendMsg(SendType::SyncFocus, {lineHitInfo.point, anim});
 }
 
 WeaponFlyDartsInfo::WeaponFlyDartsInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon)
     : WeaponFlyAxeInfo(itemGO, refWeapon) {
     fly_Angle = 2400;
-}
-
-void WeaponFlyDartsInfo::FlyAnim() {
-    flyAngle.y += engine::Time::deltaTime() * fly_Angle;
-    if (engine::Transform* model = WeaponOriginTR()) model->SetEulerAngles(flyAngle);
+    spinAxis = 1;
 }
 
 WeaponGrenadeInfo::WeaponGrenadeInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon)
@@ -260,14 +273,13 @@ void WeaponGrenadeInfo::SyncFocusPos(bool anim) {
     if (!muzzle) return;
     const engine::Vector3 from = muzzle->position();
     const engine::Vector3 forward = muzzle->forward();
-    if (engine::Physics::Raycast(from, forward, lineHitInfo, WeaponSpearInfo::kFocusDistance,
-                                 engine::LayerMask::GetMask({"Click"})))
+    if (engine::Physics::Raycast(from, forward, lineHitInfo, kFocusDistance, engine::LayerMask::GetMask({"Click"})))
         Send::SendMsg(SendType::SyncFocus, {lineHitInfo.point, anim});
     // Pointing at the doll, it lands on the body; otherwise a little beyond the backdrop point.
-    for (int k = 0; k < WeaponSpearInfo::kRingRays; ++k) {
+    for (int k = 0; k < kRingRays; ++k) {
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(RingPoint(from, checkRadius, k, WeaponSpearInfo::kRingRays), forward, hit,
-                                     WeaponSpearInfo::kFocusDistance, SkinMask())) {
+        if (engine::Physics::Raycast(RingPoint(from, checkRadius, k, kRingRays), forward, hit, kFocusDistance,
+                                     SkinMask())) {
             lineHitInfo = hit;
             return;
         }
@@ -316,13 +328,15 @@ void WeaponGrenadeInfo::ResetThrow() {
     angle = originAngle;
     scaleTW.Kill();
     if (engine::Animator* a = shotAnimator.Get()) a->SetTrigger("Idle");
-    scaleTW = engine::Tween::Scale(t, 1.0f, WeaponSpearInfo::kRegrowTime).OnComplete([this] {
+    scaleTW = engine::Tween::Scale(t, 1.0f, kRegrowTime).OnComplete([this] {
         isReady = true;
         scaleTW = {};
         SyncFocusPos(false);
     });
 }
 
-void WeaponGrenadeInfo::OnTriggerEnter(engine::Collider* collider) {
-    ReportContact(collider);
-}
+template class SpearFlight<WeaponSniperInfo>;
+template class SpinningFlight<WeaponSpearInfo>;
+template class SpearFlight<WeaponSniperJSInfo>;
+template class SpearFlight<WeaponSniperABInfo>;
+template class SpinningFlight<WeaponSpearABInfo>;

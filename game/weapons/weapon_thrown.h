@@ -9,6 +9,11 @@
 #include "engine/anim/tween.h"
 #include "game/weapons/weapon_gun.h"
 
+/// The muzzle's (or the weapon's) position and its point range ahead along its forward.
+void MuzzleLine(const WeaponInfo& weapon, float range, engine::Vector3& start, engine::Vector3& target);
+/// A thrown weapon's contact: a hit of radius 0, only while the battle runs (not after the win).
+void ReportThrownContact(engine::Collider* collider);
+
 class WeaponSniperInfo : public WeaponGunInfo {
 public:
     using WeaponGunInfo::WeaponGunInfo;
@@ -19,15 +24,16 @@ public:
     void Update() override {}
     /// Aims at the release point and fires one bullet along the muzzle's forward.
     void OnCtrlUp(engine::Vector2 p) override;
-
-protected:
-    /// The muzzle's position and its point shotRange ahead.
-    void MuzzleLine(engine::Vector3& start, engine::Vector3& target) const;
 };
 
-class WeaponSpearInfo : public WeaponSniperInfo {
+/// The flight of a weapon that throws itself, on any of the schemes' sniper bases: aimed by
+/// dragging while ready, thrown on release along the tip ("ray"), it flies 0.75 s at 15 units
+/// a second, hits every ball its tip passes (and the balls around each within the record's
+/// damage radius), then pops back at its resting place, growing from nothing in 0.3 s.
+template <class Base>
+class SpearFlight : public Base {
 public:
-    WeaponSpearInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon);
+    SpearFlight(engine::GameObject* itemGO, const ::RefWeapon& refWeapon);
 
     static constexpr float kFocusDistance = 50;  ///< reach of the marker's ray
     static constexpr float kRegrowTime = 0.3f;   ///< from nothing to full size after a throw
@@ -46,37 +52,61 @@ public:
 
     void SetData() override;
     void ClearData() override;
-    void RefreshForce() override { SyncFocusPos(false); }
-    /// Remembers the point; the spear does not aim at it.
+    void RefreshForce() override { this->SyncFocusPos(false); }
+    /// Remembers the point; the weapon does not aim at it.
     void OnCtrlDown(engine::Vector2 p) override;
     /// Turns the aim by the drag, 0.1° a pixel (right turns right, up turns up).
     void OnCtrlDrag(engine::Vector2 p) override;
     /// Throws along the tip's forward unless already flying.
     void OnCtrlUp(engine::Vector2 p) override;
     /// The flight: moves, spins, and hits what the tip passed this frame.
-    void Update() override;
+    void Update() override { Fly(); }
     /// Starts the flight toward target; the weapon itself is the projectile.
     void TryCreateBullet(const engine::Vector3& start, const engine::Vector3& target) override;
-    /// The marker on the "Check" surface straight ahead of the tip.
-    void SyncFocusPos(bool anim) override;
     void CreateShotEffect() override {}
     /// A ball touched while the battle runs.
-    void OnTriggerEnter(engine::Collider* collider) override;
+    void OnTriggerEnter(engine::Collider* collider) override { ReportThrownContact(collider); }
 
     /// The model's spin each flight frame (none for the spear).
     virtual void FlyAnim() {}
     virtual void ResetAngle();
 
 protected:
+    /// One frame of the flight; at its end, ResetFlight.
+    void Fly();
     /// Every ball along start → start + move: each one, and the balls within the record's
     /// damage radius of it, is hit. False when the ray passes none, or a ball has none around it.
     bool RayCheck(const engine::Vector3& start, const engine::Vector3& move);
     /// After the flight: back at the resting pose, grown from nothing in 0.3 s.
-    void ResetFlight();
+    virtual void ResetFlight();
+    /// Shrunk to nothing, then grown back in 0.3 s; ready (and the marker shown) when grown.
+    void Regrow();
     /// The record's impact effect where the tip first strikes the doll in a flight.
     void ShowImpact(const engine::Vector3& at) const;
 
     engine::Tween scaleTW;  ///< the regrowth after a throw
+};
+
+/// A thrown blade that spins in flight: fly_Angle degrees a second about world x (spinAxis 0)
+/// or world y (1), the model's world angles starting from its resting ones.
+template <class Base>
+class SpinningFlight : public Base {
+public:
+    using Base::Base;
+
+    float fly_Angle = 1200;  ///< degrees a second
+    int spinAxis = 0;
+
+    void SetData() override;
+    void FlyAnim() override;
+};
+
+/// The spear: its marker sits on the "Check" surface straight ahead of the tip.
+class WeaponSpearInfo : public SpearFlight<WeaponSniperInfo> {
+public:
+    using SpearFlight<WeaponSniperInfo>::SpearFlight;
+
+    void SyncFocusPos(bool anim) override;
 };
 
 /// Flies like the spear, without spin.
@@ -86,22 +116,15 @@ public:
 };
 
 /// Tumbles end over end (about world x) in flight.
-class WeaponFlyAxeInfo : public WeaponSpearInfo {
+class WeaponFlyAxeInfo : public SpinningFlight<WeaponSpearInfo> {
 public:
-    using WeaponSpearInfo::WeaponSpearInfo;
-
-    float fly_Angle = 1200;  ///< degrees a second
-
-    void SetData() override;
-    void FlyAnim() override;
+    using SpinningFlight<WeaponSpearInfo>::SpinningFlight;
 };
 
-/// Spins flat (about world y) in flight.
+/// Spins flat (about world y), twice as fast.
 class WeaponFlyDartsInfo : public WeaponFlyAxeInfo {
 public:
     WeaponFlyDartsInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon);
-
-    void FlyAnim() override;
 };
 
 class WeaponGrenadeInfo : public WeaponSniperInfo {
@@ -109,6 +132,9 @@ public:
     WeaponGrenadeInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon);
 
     static constexpr float kFlightTime = 0.35f;
+    static constexpr float kRegrowTime = 0.3f;
+    static constexpr float kFocusDistance = 50;
+    static constexpr int kRingRays = 10;
     static constexpr float kOvershoot = 3.5f;  ///< beyond the backdrop point when the aim misses the doll
     static constexpr float kBurstProbe = 10;   ///< reach of the ray that finds the doll at the burst
 
@@ -132,10 +158,13 @@ public:
     /// The throw: a curve to target in 0.35 s, then the burst and the reset.
     void TryCreateBullet(const engine::Vector3& start, const engine::Vector3& target) override;
     void CreateShotEffect() override {}
-    void OnTriggerEnter(engine::Collider* collider) override;
+    void OnTriggerEnter(engine::Collider* collider) override { ReportThrownContact(collider); }
 
 private:
     /// Every ball within the damage radius of the burst point is hit.
     void Burst(engine::Vector3 centre);
     void ResetThrow();
 };
+
+extern template class SpearFlight<WeaponSniperInfo>;
+extern template class SpinningFlight<WeaponSpearInfo>;

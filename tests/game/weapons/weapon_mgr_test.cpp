@@ -159,69 +159,81 @@ TEST_F(WeaponMgrTest, LiftWithoutAPressPostsNothingAndGunsGetOnlyTheLift) {
     EXPECT_EQ(PlayerMgr::Instance().line.Get(), nullptr) << "guns draw no line";
 }
 
-struct FactoryCase {
+// Each kind's classes: plain, joystick, hold-and-release ("" where the kind has no such variant
+// and plays that scheme with the class the other switch leaves it).
+struct FactoryRow {
     WeaponType type;
-    bool joyStick;
-    bool holdRelease;
-    const char* className;  ///< "" for none
-    friend void PrintTo(const FactoryCase& c, std::ostream* os) {
-        *os << engine::ToString(c.type) << (c.joyStick ? " joystick" : "") << (c.holdRelease ? " hold-release" : "");
+    const char* plain;
+    const char* joyStick;
+    const char* holdRelease;
+    friend void PrintTo(const FactoryRow& r, std::ostream* os) { *os << engine::ToString(r.type); }
+};
+
+class FactoryTest : public testing::TestWithParam<FactoryRow> {
+protected:
+    static std::string Made(WeaponType type, bool joyStick, bool holdRelease) {
+        engine::Scene::ResetForTests();
+        engine::GameObject* go = engine::GameObject::Create("Weapon");
+        engine::GameObject* weapon = engine::GameObject::Create("weapon", go->transform());
+        engine::GameObject::Create("weapon", weapon->transform())->AddComponent<engine::BoxCollider>();
+        engine::GameObject::Create("fire", go->transform());
+        engine::GameObject::Create("ray", go->transform());
+        RefWeapon record;
+        record.WeaponID = 1;
+        record.WeaponType = type;
+        const auto made = WeaponSimpleFactory::CreateWeapon(go, record, joyStick, holdRelease);
+        std::string name = made ? made->ClassName() : std::string();
+        if (made) {
+            EXPECT_EQ(made->CurWeaponType(), type);
+        }
+        engine::Scene::ResetForTests();
+        return name;
     }
 };
 
-class FactoryTest : public testing::TestWithParam<FactoryCase> {};
-
-TEST_P(FactoryTest, PicksTheClassByKindAndSwitches) {
-    engine::Scene::ResetForTests();
-    engine::GameObject* go = engine::GameObject::Create("Weapon");
-    engine::GameObject* weapon = engine::GameObject::Create("weapon", go->transform());
-    engine::GameObject::Create("weapon", weapon->transform())->AddComponent<engine::BoxCollider>();
-    engine::GameObject::Create("fire", go->transform());
-    RefWeapon record;
-    record.WeaponID = 1;
-    record.WeaponType = GetParam().type;
-    const auto made = WeaponSimpleFactory::CreateWeapon(go, record, GetParam().joyStick, GetParam().holdRelease);
-    EXPECT_EQ(made ? made->ClassName() : std::string(), GetParam().className);
-    if (made) {
-        EXPECT_EQ(made->CurWeaponType(), GetParam().type);
-    }
-    engine::Scene::ResetForTests();
+TEST_P(FactoryTest, PicksTheClassByKindAndSwitchesJoystickFirst) {
+    const FactoryRow& row = GetParam();
+    const std::string js = *row.joyStick ? row.joyStick : row.plain;
+    const std::string ab = *row.holdRelease ? row.holdRelease : row.plain;
+    EXPECT_EQ(Made(row.type, false, false), row.plain);
+    EXPECT_EQ(Made(row.type, true, false), js);
+    EXPECT_EQ(Made(row.type, false, true), ab);
+    EXPECT_EQ(Made(row.type, true, true), *row.joyStick ? js : ab) << "the joystick decides first";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FactoryTest,
-                         testing::Values(FactoryCase{WeaponType::Gun_AK47, false, false, "WeaponGunInfo"},
-                                         FactoryCase{WeaponType::Gun_AK47, false, true, "WeaponGunInfo"},
-                                         FactoryCase{WeaponType::Gun_AK47, true, false,
-                                                     ""},  // the joystick variant comes later
-                                         FactoryCase{WeaponType::Other_SmallKnife, true, true, "WeaponKnifeInfo"},
-                                         FactoryCase{WeaponType::Other_Stick, false, false, "WeaponStickInfo"},
-                                         FactoryCase{WeaponType::Other_Axe, true, false, "WeaponAxeInfo"},
-                                         FactoryCase{WeaponType::Gun_RPG, false, false, "WeaponRPGInfo"},
-                                         FactoryCase{WeaponType::Gun_Rift, false, true, "WeaponRiftInfo"},
-                                         FactoryCase{WeaponType::Gun_Double, false, false, "WeaponDoubleGunInfo"},
-                                         FactoryCase{WeaponType::Gun_Nerf, false, false, "WeaponNerfInfo"},
-                                         FactoryCase{WeaponType::Gun_GrenadeGun, false, false, "WeaponGrenadeGunInfo"},
-                                         FactoryCase{WeaponType::Gun_Fire, false, false, "WeaponFireInfo"},
-                                         FactoryCase{WeaponType::Gun_Water, false, true, "WeaponWaterInfo"},
-                                         FactoryCase{WeaponType::Gun_Laser, false, false, "WeaponLaserInfo"},
-                                         FactoryCase{WeaponType::Gun_Laser, false, true, "WeaponLaserInfo"},
-                                         FactoryCase{WeaponType::Gun_Sniper, false, false, "WeaponSniperInfo"},
-                                         FactoryCase{WeaponType::Gun_Sniper, false, true, ""},  // hold-release later
-                                         FactoryCase{WeaponType::Other_Spear, false, false, "WeaponSpearInfo"},
-                                         FactoryCase{WeaponType::Other_FlySword, true, false, "WeaponFlySwordInfo"},
-                                         FactoryCase{WeaponType::Other_FlyAxe, false, false, "WeaponFlyAxeInfo"},
-                                         FactoryCase{WeaponType::Other_FlyAxe, true, false, "WeaponFlyAxeInfo"},
-                                         FactoryCase{WeaponType::Other_FlyDarts, false, false, "WeaponFlyDartsInfo"},
-                                         FactoryCase{WeaponType::Other_Grenade, true, false, "WeaponGrenadeInfo"},
-                                         FactoryCase{WeaponType::Other_Grenade, false, true, ""},
-                                         FactoryCase{WeaponType::Other_Archer, false, false, "WeaponArcherInfo"},
-                                         FactoryCase{WeaponType::Other_Crossbow, false, false, "WeaponCrossbowInfo"},
-                                         FactoryCase{WeaponType::Other_Crossbow, false, true, "WeaponCrossbowInfo"},
-                                         FactoryCase{WeaponType::Other_Crossbow, true, false, ""},
-                                         FactoryCase{static_cast<WeaponType>(42), false, false, ""}),
-                         [](const auto& p) {
-                             return std::to_string(p.index) + "_" + engine::ToString(p.param.type) +
-                                    (p.param.joyStick ? "_J" : "") + (p.param.holdRelease ? "_H" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FactoryTest,
+    testing::Values(FactoryRow{WeaponType::Gun_AK47, "WeaponGunInfo", "WeaponGunJSInfo", ""},
+                    FactoryRow{WeaponType::Other_SmallKnife, "WeaponKnifeInfo", "", ""},
+                    FactoryRow{WeaponType::Gun_Laser, "WeaponLaserInfo", "WeaponLaserJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_RPG, "WeaponRPGInfo", "WeaponRPGJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_Sniper, "WeaponSniperInfo", "WeaponSniperJSInfo", "WeaponSniperABInfo"},
+                    FactoryRow{WeaponType::Gun_Rift, "WeaponRiftInfo", "WeaponRiftJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_Double, "WeaponDoubleGunInfo", "WeaponDoubleGunJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_Nerf, "WeaponNerfInfo", "WeaponNerfJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_GrenadeGun, "WeaponGrenadeGunInfo", "WeaponGrenadeGunJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_Fire, "WeaponFireInfo", "WeaponFireJSInfo", ""},
+                    FactoryRow{WeaponType::Gun_Water, "WeaponWaterInfo", "WeaponWaterJSInfo", ""},
+                    FactoryRow{WeaponType::Other_Spear, "WeaponSpearInfo", "WeaponSpearJSInfo", "WeaponSpearABInfo"},
+                    FactoryRow{WeaponType::Other_Stick, "WeaponStickInfo", "", ""},
+                    FactoryRow{WeaponType::Other_FlySword, "WeaponFlySwordInfo", "", "WeaponFlySwordABInfo"},
+                    FactoryRow{WeaponType::Other_FlyAxe, "WeaponFlyAxeInfo", "", "WeaponFlyAxeABInfo"},
+                    FactoryRow{WeaponType::Other_FlyDarts, "WeaponFlyDartsInfo", "", "WeaponFlyDartsABInfo"},
+                    FactoryRow{WeaponType::Other_Grenade, "WeaponGrenadeInfo", "", "WeaponGrenadeABInfo"},
+                    FactoryRow{WeaponType::Other_Axe, "WeaponAxeInfo", "", ""},
+                    FactoryRow{WeaponType::Other_Archer, "WeaponArcherInfo", "WeaponArcherJSInfo",
+                               "WeaponArcherABInfo"},
+                    FactoryRow{WeaponType::Other_Crossbow, "WeaponCrossbowInfo", "WeaponCrossbowJSInfo", ""}),
+    [](const auto& p) { return engine::ToString(p.param.type); });
+
+TEST(Factory, AKindOutsideTheTableMakesNothing) {
+    engine::Scene::ResetForTests();
+    engine::GameObject* go = engine::GameObject::Create("Weapon");
+    RefWeapon record;
+    record.WeaponType = static_cast<WeaponType>(42);
+    EXPECT_EQ(WeaponSimpleFactory::CreateWeapon(go, record, false, false), nullptr);
+    EXPECT_FALSE(WeaponSimpleFactory::CanCreate(record.WeaponType, true, true));
+    engine::Scene::ResetForTests();
+}
 
 }  // namespace
