@@ -31,6 +31,8 @@
 #include "game/core/game_report.h"
 #include "game/core/store_keys.h"
 #include "game/platform/ad_manager.h"
+#include "game/platform/hw.h"
+#include "game/platform/remote_config.h"
 #include "game/ui/popup_windows.h"
 #include "game/ui/script_click.h"
 #include "game/ui/script_gestures.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
 
     engine::Store::Open(options.store);
     for (const std::string& preset : options.sets) ApplyStorePreset(preset);
+    HW::UseRemoteData(LoadRemoteData(RemoteFileBeside(engine::Store::Get().Path()), options.remotes));
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
 
     auto backend = engine::platform::CreateBackend({options.headless, options.width, options.height});

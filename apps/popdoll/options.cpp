@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/core/store_keys.h"
+#include "game/platform/remote_config.h"
 
 namespace popdoll {
 namespace {
@@ -68,6 +69,9 @@ ParseResult ParseOptions(int argc, char** argv) {
     app.add_flag("--cheat", o.cheat, "Open the developer panel (arrives with the cheat window)");
     app.add_option("--log", o.log, "Also write the log to this file");
     app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up, typed by the key (repeatable)");
+    app.add_option("--remote", o.remotes,
+                   "FIELD=VALUE, set a remote-configuration field for this run, over remote.json beside the "
+                   "store, e.g. joyStick=1 (repeatable)");
     app.add_option("--privacy-url", o.privacyUrl,
                    "Address the settings window's privacy button opens (default: the page shipped with the game)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
@@ -118,6 +122,8 @@ ParseResult ParseOptions(int argc, char** argv) {
     }
     for (const std::string& s : o.sets)
         if (auto err = CheckStorePreset(s); !err.empty()) return fail("--set: " + err);
+    for (const std::string& s : o.remotes)
+        if (auto err = CheckRemoteOverride(s); !err.empty()) return fail("--remote: " + err);
     return {std::move(o), 0};
 }
 

@@ -30,7 +30,8 @@ struct Options {
     std::string ads = "watch";
     bool cheat = false;
     std::string log;
-    std::vector<std::string> sets;  ///< KEY=VALUE store presets
+    std::vector<std::string> sets;     ///< KEY=VALUE store presets
+    std::vector<std::string> remotes;  ///< KEY=VALUE remote-configuration fields, over remote.json
     std::optional<int> viewDoll;
     bool demo = false;       ///< the engine's demo scene instead of the game
     std::string privacyUrl;  ///< the privacy-policy address; empty: the page shipped with the game

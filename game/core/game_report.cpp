@@ -11,6 +11,8 @@
 #include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
 #include "game/levels/level_mgr.h"
+#include "game/platform/hw.h"
+#include "game/platform/remote_config.h"
 #include "game/ui/window_mgr.h"
 #include "game/weapons/bullet_mgr.h"
 #include "game/weapons/weapon_mgr.h"
@@ -46,6 +48,7 @@ void AddGameReport(nlohmann::json& r) {
         r["brokenLinks"] = 0;
         r["totalLinks"] = 0;
     }
+    r["remote"] = RemoteDataToJson(HW::GetRemoteData());
     r["openWindows"] = WindowMgr::Instance().openList();
     r["logErrors"] = engine::Log::Count(engine::LogLevel::Error);
     r["logWarnings"] = engine::Log::Count(engine::LogLevel::Warning);

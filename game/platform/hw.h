@@ -1,6 +1,6 @@
-// HW answers the game's questions about remote configuration and consent, and ticks the
-// advertising facade each frame. UmManager sends analytics events; VantorTools the host's
-// tool events.
+// HW answers the game's questions about remote configuration (the record start-up loaded, see
+// remote_config.h) and consent, and ticks the advertising facade each frame. UmManager sends
+// analytics events; VantorTools the host's tool events.
 #pragma once
 
 #include <string>
@@ -15,9 +15,14 @@ public:
     void Awake() override;
     void Update() override;
 
-    /// A new record with the defaults, on every call.
-    RemoteData GetRemoteData() const { return RemoteData{}; }
+    /// A new copy of the run's record on every call: the defaults unless UseRemoteData set another.
+    static RemoteData GetRemoteData() { return remoteData_; }
+    /// The record every later GetRemoteData returns, for the whole process (set once at start-up).
+    static void UseRemoteData(RemoteData data) { remoteData_ = std::move(data); }
     bool IsShowGDPR() const { return true; }
+
+private:
+    static inline RemoteData remoteData_;
 };
 
 class UmManager {

@@ -34,8 +34,9 @@ struct SdkDefine {
     static inline const std::string INSERT_TIMING = "40002";
 };
 
-/// The switches a remote configuration would set. No remote source exists: every read is a new
-/// record with these defaults, and only zero versus non-zero matters.
+/// The switches of the remote configuration. Only zero versus non-zero matters. Without a
+/// source every read is a record with these defaults; remote_config.cpp lists each field by name
+/// for the file and the command line, so a new field goes there too.
 struct RemoteData {
     std::string ab_experiment_group = "none";
     int levelNewWeapon = 0;  ///< non-zero: the new-weapon offer shows the free get button

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -116,6 +117,89 @@ TEST(HeadlessRun, AutoplayKeepsItsWeaponThroughTheOffers) {
     EXPECT_EQ(stages, 4);
 }
 
+// The remote configuration of a run: remote.json beside the store, then --remote. Each run gets a
+// folder of its own, as the file sits beside the store.
+struct RemoteRun {
+    int exitCode = -1;
+    nlohmann::json remote;
+    std::string weaponClass;
+    std::vector<std::string> errors;  ///< the error lines on stderr about the remote configuration
+};
+
+RemoteRun RunWithRemote(const std::string& name, const char* file, const std::string& args = {}) {
+    const std::string dir = Temp(name), report = Temp(name + ".json"), err = Temp(name + ".err");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (file) std::ofstream(dir + "/remote.json") << file;
+    std::remove(report.c_str());
+    RemoteRun run;
+    run.exitCode = RunGame(
+        "--headless --frames 20 --seed 2 --store " + dir + "/prefs.sqlite3 --report " + report + " " + args, err);
+    const auto r = nlohmann::json::parse(ReadAll(report), nullptr, false);
+    if (r.is_object()) {
+        run.remote = r.value("remote", nlohmann::json());
+        run.weaponClass = r.value("weaponClass", "");
+    }
+    std::istringstream lines(ReadAll(err));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[error]", 0) == 0 && line.find("remote") != std::string::npos) run.errors.push_back(line);
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+nlohmann::json Remote(int levelNewWeapon, int holdRelease, int weaponPrice, int joyStick) {
+    return {{"ab_experiment_group", "none"},
+            {"levelNewWeapon", levelNewWeapon},
+            {"holdRelease", holdRelease},
+            {"weaponPrice", weaponPrice},
+            {"joyStick", joyStick}};
+}
+
+TEST(RemoteConfig, TheFileBesideTheStoreThenTheOptionsMakeTheRecordInUse) {
+    const RemoteRun none = RunWithRemote("remote_none", nullptr);
+    ASSERT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.remote, Remote(0, 0, 0, 0));
+    EXPECT_TRUE(none.errors.empty());
+
+    const RemoteRun file = RunWithRemote("remote_file", R"({"holdRelease": 1, "weaponPrice": 1, "joyStick": 1})",
+                                         "--remote joyStick=0 --remote levelNewWeapon=3");
+    ASSERT_EQ(file.exitCode, 0);
+    EXPECT_EQ(file.remote, Remote(3, 1, 1, 0));
+    EXPECT_TRUE(file.errors.empty());
+}
+
+TEST(RemoteConfig, ABadKeyOrABadFileIsOneErrorLineAndTheRunGoesOn) {
+    const RemoteRun partly = RunWithRemote("remote_partly", R"({"weaponPrice": 1, "joyStick": "on"})");
+    ASSERT_EQ(partly.exitCode, 0);
+    EXPECT_EQ(partly.remote, Remote(0, 0, 1, 0));
+    ASSERT_EQ(partly.errors.size(), 1u);
+    EXPECT_NE(partly.errors[0].find("remote.json"), std::string::npos) << partly.errors[0];
+    EXPECT_NE(partly.errors[0].find("joyStick"), std::string::npos) << partly.errors[0];
+
+    const RemoteRun malformed = RunWithRemote("remote_malformed", "{\"joyStick\": 1,");
+    ASSERT_EQ(malformed.exitCode, 0);
+    EXPECT_EQ(malformed.remote, Remote(0, 0, 0, 0));
+    ASSERT_EQ(malformed.errors.size(), 1u);
+    EXPECT_NE(malformed.errors[0].find("remote.json"), std::string::npos) << malformed.errors[0];
+}
+
+TEST(RemoteConfig, TheWeaponIsMadeByTheSwitchesInUse) {
+    // The rifle has a joystick variant: with the switch on it is no longer made as the plain gun.
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* args;
+        bool plain;
+    };
+    for (const Case& c : {Case{"remote_plain", nullptr, "", true}, Case{"remote_js", R"({"joyStick": 1})", "", false},
+                          Case{"remote_js_option", nullptr, "--remote joyStick=1", false},
+                          Case{"remote_js_off", R"({"joyStick": 1})", "--remote joyStick=0", true}}) {
+        const RemoteRun run = RunWithRemote(c.name, c.file, std::string("--set USE_WEAPON=1001 ") + c.args);
+        ASSERT_EQ(run.exitCode, 0) << c.name;
+        EXPECT_EQ(run.weaponClass == "WeaponGunInfo", c.plain) << c.name << ": " << run.weaponClass;
+    }
+}
+
 struct BadOption {
     const char* args;
     const char* named;  ///< the option the one error line must name
@@ -137,6 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--seed -4", "--seed"}, BadOption{"--screenshot 29", "--screenshot"},
                                          BadOption{"--ads sometimes", "--ads"}, BadOption{"--set KEY", "--set"},
                                          BadOption{"--no-such-option", "--no-such-option"},
+                                         BadOption{"--remote joyStick=yes", "joyStick"},
+                                         BadOption{"--remote holdrelease=1", "holdrelease"},
+                                         BadOption{"--remote joyStick", "--remote"},
                                          BadOption{"--keep-weapon", "--keep-weapon"}),
                          [](const testing::TestParamInfo<BadOption>& param) {
                              std::string name = std::to_string(param.index) + "_";
