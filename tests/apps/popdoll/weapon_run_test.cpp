@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -183,5 +184,53 @@ INSTANTIATE_TEST_SUITE_P(
                     BeatCase{1016, Play::Throw}, BeatCase{1017, Play::Throw}, BeatCase{1018, Play::Throw},
                     BeatCase{1019, Play::Throw}, BeatCase{1020, Play::Hold}),
     [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+
+// Under each control scheme the remote configuration switches on, the bot (which plays by the
+// pointer alone) beats the first doll with every weapon, in the class the scheme picks.
+struct SchemeCase {
+    int weaponId;
+    const char* scheme;  ///< the remote field switched on
+    friend void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.scheme << " " << c.weaponId; }
+};
+
+class SchemeBeatsTheDoll : public testing::TestWithParam<SchemeCase> {};
+
+TEST_P(SchemeBeatsTheDoll, WithTheBot) {
+    const SchemeCase& c = GetParam();
+    const GameRun run = RunGame(std::string("--autoplay 1 --keep-weapon --ads instant --remote ") + c.scheme +
+                                    "=1 --set USE_WEAPON=" + std::to_string(c.weaponId),
+                                {}, std::string("scheme") + c.scheme + std::to_string(c.weaponId));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.report["remote"][c.scheme], 1);
+    EXPECT_EQ(run.report["useWeapon"], c.weaponId);
+    EXPECT_EQ(run.report["logErrors"], 0) << run.errors;
+}
+
+std::vector<SchemeCase> SchemeCases() {
+    std::vector<SchemeCase> cases;
+    for (const char* scheme : {"joyStick", "holdRelease"})
+        for (int id = 1001; id <= 1020; ++id) cases.push_back({id, scheme});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, SchemeBeatsTheDoll, testing::ValuesIn(SchemeCases()),
+                         [](const auto& p) { return std::string(p.param.scheme) + std::to_string(p.param.weaponId); });
+
+TEST(WeaponRun, BothSwitchesOnPickTheJoystickWhereAKindHasIt) {
+    const struct {
+        int id;
+        const char* className;
+    } expected[] = {{1014, "WeaponSniperJSInfo"},
+                    {1017, "WeaponFlyAxeABInfo"},
+                    {1020, "WeaponCrossbowJSInfo"},
+                    {1005, "WeaponKnifeInfo"}};
+    for (const auto& e : expected) {
+        const GameRun run =
+            RunGame("--frames 60 --remote joyStick=1 --remote holdRelease=1 --set USE_WEAPON=" + std::to_string(e.id),
+                    {}, "both" + std::to_string(e.id));
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.report["weaponClass"], e.className) << e.id;
+    }
+}
 
 }  // namespace

@@ -18,7 +18,7 @@ protected:
     }
     void TearDown() override { HW::UseRemoteData(RemoteData{}); }
 
-    static engine::Vector2 Corner() { return {40, 900}; }  // far from the doll
+    static engine::Vector2 Corner() { return {50, 150}; }  // the floor, far from the doll and the buttons
 };
 
 TEST_F(SchemeTest, AJoystickPressFiresAtTheMarkerWhateverThePointTouched) {
@@ -112,14 +112,16 @@ TEST_F(SchemeTest, AHoldAndReleaseTapThrowsTheSpearOnceWhenTheTurnEnds) {
     ASSERT_NE(spear, nullptr);
     game->Press(Screen(kChest));
     game->Frame();
+    game->Frames(4);
+    EXPECT_FALSE(spear->isShot) << "still turning";
+    game->Frames(3);  // the 0.1 s turn is over: the throw follows at once
+    EXPECT_TRUE(spear->isShot);
     game->Release(Screen(kChest));
     game->Frame();
-    EXPECT_FALSE(spear->isShot) << "still turning";
-    game->Frames(6);  // the 0.1 s turn
-    EXPECT_TRUE(spear->isShot);
     game->Seconds(2.0f);
     EXPECT_EQ(WeaponMgr::Instance().shots, 1);
     EXPECT_FALSE(spear->isShot);
+    EXPECT_LT(glm::length(spear->Trans()->position() - spear->originPos), 1e-4f) << "back at rest";
 }
 
 TEST_F(SchemeTest, HoldingTheSpearOverTheDollThrowsItAgainAndAgain) {
