@@ -114,7 +114,7 @@ TEST(WeaponRun, MalformedGesturesAreReportedBeforeTheRun) {
 }
 
 // How a weapon is played by touch.
-enum class Play { Cut, Hold, Release, Throw };
+enum class Play { Cut, Hold, Release, Throw, Steer, SteerRelease };
 
 // Blades stroke across the doll row by row; guns, the laser and the crossbow hold on a grid over
 // its silhouette; the sniper rifle and the bow tap the grid (each lift fires); the spear family
@@ -140,6 +140,35 @@ std::string BeatScript(Play play) {
                     }
             break;
         }
+        case Play::Steer: {
+            // The joystick held down: the drag sweeps the aim row by row over the doll, 0.1 degree
+            // a pixel from where the first drag turns from, while the weapon fires at the marker.
+            s << frame << " down 270 480\n";
+            bool right = true;
+            for (int pass = 0; pass < 6; ++pass)
+                for (int dy = 190; dy >= -170; dy -= 30, right = !right)
+                    for (int k = 0; k <= 25; ++k) {
+                        const int dx = right ? -100 + 8 * k : 100 - 8 * k;
+                        frame += 2;
+                        s << frame << " drag " << 270 + dx << " " << 480 + dy << "\n";
+                    }
+            s << frame + 2 << " up 270 480\n";
+            break;
+        }
+        case Play::SteerRelease: {
+            // Each lift fires; the steering adds up over the strokes, so each stroke drags by the
+            // way from the last aim on the grid to the next.
+            int lastX = 0, lastY = 0;
+            for (int pass = 0; pass < 3; ++pass)
+                for (int dy = 110; dy >= -210; dy -= 40)
+                    for (int dx : {-80, -40, 0, 40, 80}) {
+                        s << frame << " stroke 270 480 " << 270 + dx - lastX << " " << 480 + dy - lastY << " 4\n";
+                        lastX = dx;
+                        lastY = dy;
+                        frame += 30;
+                    }
+            break;
+        }
         case Play::Throw:
             // 0.1 degree a pixel: from about 22 degrees below the resting aim to 12 above, 9 to
             // each side. A throw is back 1.05 s after its release.
@@ -157,6 +186,7 @@ std::string BeatScript(Play play) {
 struct BeatCase {
     int weaponId;
     Play play;
+    const char* remote = "";  ///< a control scheme switched on ("joyStick=1"), or none
     friend void PrintTo(const BeatCase& c, std::ostream* os) { *os << "weapon " << c.weaponId; }
 };
 
@@ -164,8 +194,9 @@ class WeaponBeatsTheDoll : public testing::TestWithParam<BeatCase> {};
 
 TEST_P(WeaponBeatsTheDoll, FromTheMainMenuByTouchAlone) {
     const int id = GetParam().weaponId;
-    const GameRun run = RunGame("--frames 9000 --set USE_WEAPON=" + std::to_string(id), BeatScript(GetParam().play),
-                                "beat" + std::to_string(id));
+    const std::string remote = *GetParam().remote ? std::string(" --remote ") + GetParam().remote : "";
+    const GameRun run = RunGame("--frames 9000 --set USE_WEAPON=" + std::to_string(id) + remote,
+                                BeatScript(GetParam().play), "beat" + std::to_string(id) + GetParam().remote);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.report["useWeapon"], id);
     // A beaten doll advances the stage (the taps that follow may go on into the next one).
@@ -183,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
                     BeatCase{1013, Play::Cut}, BeatCase{1014, Play::Release}, BeatCase{1015, Play::Throw},
                     BeatCase{1016, Play::Throw}, BeatCase{1017, Play::Throw}, BeatCase{1018, Play::Throw},
                     BeatCase{1019, Play::Throw}, BeatCase{1020, Play::Hold}),
+    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+
+// The same by touch under the joystick: the steered weapons are swept or aimed stroke by stroke;
+// the blades and the thrown blades have no joystick class and play as before.
+INSTANTIATE_TEST_SUITE_P(
+    Joystick, WeaponBeatsTheDoll,
+    testing::Values(BeatCase{1001, Play::Steer, "joyStick=1"}, BeatCase{1002, Play::Steer, "joyStick=1"},
+                    BeatCase{1003, Play::Steer, "joyStick=1"}, BeatCase{1004, Play::Steer, "joyStick=1"},
+                    BeatCase{1005, Play::Cut, "joyStick=1"}, BeatCase{1006, Play::Steer, "joyStick=1"},
+                    BeatCase{1007, Play::Steer, "joyStick=1"}, BeatCase{1008, Play::Steer, "joyStick=1"},
+                    BeatCase{1009, Play::Cut, "joyStick=1"}, BeatCase{1010, Play::SteerRelease, "joyStick=1"},
+                    BeatCase{1011, Play::Steer, "joyStick=1"}, BeatCase{1012, Play::Steer, "joyStick=1"},
+                    BeatCase{1013, Play::Cut, "joyStick=1"}, BeatCase{1014, Play::SteerRelease, "joyStick=1"},
+                    BeatCase{1015, Play::Throw, "joyStick=1"}, BeatCase{1016, Play::Throw, "joyStick=1"},
+                    BeatCase{1017, Play::Throw, "joyStick=1"}, BeatCase{1018, Play::Throw, "joyStick=1"},
+                    BeatCase{1019, Play::Throw, "joyStick=1"}, BeatCase{1020, Play::Steer, "joyStick=1"}),
+    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+
+// Under hold-and-release the sniper rifle, the bow and the thrown weapons fire while held.
+INSTANTIATE_TEST_SUITE_P(
+    HoldRelease, WeaponBeatsTheDoll,
+    testing::Values(BeatCase{1001, Play::Hold, "holdRelease=1"}, BeatCase{1002, Play::Hold, "holdRelease=1"},
+                    BeatCase{1003, Play::Hold, "holdRelease=1"}, BeatCase{1004, Play::Hold, "holdRelease=1"},
+                    BeatCase{1005, Play::Cut, "holdRelease=1"}, BeatCase{1006, Play::Hold, "holdRelease=1"},
+                    BeatCase{1007, Play::Hold, "holdRelease=1"}, BeatCase{1008, Play::Hold, "holdRelease=1"},
+                    BeatCase{1009, Play::Cut, "holdRelease=1"}, BeatCase{1010, Play::Hold, "holdRelease=1"},
+                    BeatCase{1011, Play::Hold, "holdRelease=1"}, BeatCase{1012, Play::Hold, "holdRelease=1"},
+                    BeatCase{1013, Play::Cut, "holdRelease=1"}, BeatCase{1014, Play::Hold, "holdRelease=1"},
+                    BeatCase{1015, Play::Hold, "holdRelease=1"}, BeatCase{1016, Play::Hold, "holdRelease=1"},
+                    BeatCase{1017, Play::Hold, "holdRelease=1"}, BeatCase{1018, Play::Hold, "holdRelease=1"},
+                    BeatCase{1019, Play::Hold, "holdRelease=1"}, BeatCase{1020, Play::Hold, "holdRelease=1"}),
     [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
 
 // Under each control scheme the remote configuration switches on, the bot (which plays by the
