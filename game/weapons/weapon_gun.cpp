@@ -67,10 +67,14 @@ void WeaponGunInfo::Follow(const engine::Vector3&, const engine::Vector3& target
     lookTW = engine::Tween::LookAt(t, target, 0.1f);
 }
 
+void SteerBy(WeaponInfo& weapon, engine::Vector3& angle, engine::Vector2 offset) {
+    angle.y -= offset.x * WeaponGunInfo::GUN_MUL;
+    angle.x += offset.y * WeaponGunInfo::GUN_MUL;
+    if (engine::Transform* t = weapon.Trans()) t->SetEulerAngles(angle);
+}
+
 void WeaponGunInfo::SetRotation(engine::Vector2 offset) {
-    angle.y -= offset.x * GUN_MUL;
-    angle.x += offset.y * GUN_MUL;
-    if (engine::Transform* t = Trans()) t->SetEulerAngles(angle);
+    SteerBy(*this, angle, offset);
     SyncFocusPos(true);
 }
 

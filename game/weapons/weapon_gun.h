@@ -47,6 +47,10 @@ protected:
     engine::Tween lookTW;  ///< the running turn toward the aim
 };
 
+/// Drag steering shared by both schemes: offset (pixels, press or last point minus the finger)
+/// turns angle 0.1 degree a pixel (right turns right, up turns up); the weapon takes the angles.
+void SteerBy(WeaponInfo& weapon, engine::Vector3& angle, engine::Vector2 offset);
+
 /// The shot patterns two schemes share: count projectiles side by side along world x (the first
 /// shifted by +offset, the rest by −offset), then one muzzle effect.
 void ShootPair(WeaponInfo& weapon, const engine::Vector3& start, const engine::Vector3& end, int count, float offset);

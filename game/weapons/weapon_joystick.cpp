@@ -42,9 +42,7 @@ void WeaponGunJSInfo::Update() {
 }
 
 void WeaponGunJSInfo::SetRotation(engine::Vector2 offset) {
-    angle.y -= offset.x * GUN_MUL;
-    angle.x += offset.y * GUN_MUL;
-    if (engine::Transform* t = Trans()) t->SetEulerAngles(angle);
+    SteerBy(*this, angle, offset);
     SyncFocusPos(true);
 }
 
