@@ -1,6 +1,7 @@
 #include "game/battle/doll_info.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "engine/base/log.h"
@@ -135,18 +136,27 @@ void DollInfo::CheckWin() {
     if (GetFill() >= passPrecent) Send::SendMsg(SendType::GameWin);
 }
 
-bool DollInfo::RemnantBehind(float depth) const {
+bool DollInfo::AllRemaining(const std::function<bool(const engine::Vector3&)>& where) const {
     bool any = false;
     for (const engine::Ref<BallRootProxy>& ref : ballRootProxyList) {
         const BallRootProxy* cluster = ref.Get();
         if (!cluster) continue;
         for (const MiniBallProxy* ball : cluster->BallList) {
             if (ball->isBallFall) continue;
-            if (ball->transform()->position().z <= depth) return false;
+            if (!where(ball->transform()->position())) return false;
             any = true;
         }
     }
     return any;
+}
+
+bool DollInfo::RemnantBehind(float depth) const {
+    return AllRemaining([depth](const engine::Vector3& p) { return p.z > depth; });
+}
+
+bool DollInfo::RemnantFlatBehind(float standDepth) const {
+    return GetFill() >= kFlatRemnantFill &&
+           AllRemaining([standDepth](const engine::Vector3& p) { return p.y < kFlatHeight && p.z > standDepth; });
 }
 
 namespace {
@@ -166,9 +176,16 @@ void DollInfo::CheckRemnant() {
     if (BattleMgr::Instance().State() != BattleState::Game) return;
     // From the front edge of the field, level with the doll's middle.
     const std::optional<float> backdrop = BackdropDepth(engine::Vector3(0, 1, 0));
-    if (!backdrop || !RemnantBehind(*backdrop)) return;
-    engine::Log::Info("doll {}: what is left of it lies behind the backdrop; it is beaten", id);
-    Send::SendMsg(SendType::GameWin);
+    if (backdrop && RemnantBehind(*backdrop)) {
+        engine::Log::Info("doll {}: what is left of it lies behind the backdrop; it is beaten", id);
+        Send::SendMsg(SendType::GameWin);
+        return;
+    }
+    const engine::Transform* stand = Trans();
+    if (stand && RemnantFlatBehind(stand->position().z)) {
+        engine::Log::Info("doll {}: what is left of it lies flat on the floor behind its place; it is beaten", id);
+        Send::SendMsg(SendType::GameWin);
+    }
 }
 
 float DollInfo::GetFill() const {

@@ -5,6 +5,7 @@
 // the doll manager and reused once cleared.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,12 +48,18 @@ public:
     void TryDisconnectedMuscle(LinkProxy* linkProxy);
     /// Post the win when the fill reaches passPrecent (not after a win).
     void CheckWin();
-    /// Every half second of the battle: a doll whose every remaining ball lies behind the aiming
-    /// backdrop has fallen out of the play area, beyond the reach of the streams and blades, and
-    /// counts as beaten.
+    /// Every half second of the battle: a doll counts as beaten when what is left of it is out
+    /// of reach — every remaining ball behind the aiming backdrop (beyond the streams and the
+    /// blades), or a tenth of the doll or less lying flat on the floor behind where it stood
+    /// (below the blades' low sweep and the thrown weapons' aim).
     void CheckRemnant();
     /// Whether every ball still on the doll lies deeper than depth (world z); false without any.
     bool RemnantBehind(float depth) const;
+    /// Whether at most a tenth of the doll is left, all of it below kFlatHeight and deeper than
+    /// standDepth; false without any ball left.
+    bool RemnantFlatBehind(float standDepth) const;
+    static constexpr float kFlatRemnantFill = 0.9f;
+    static constexpr float kFlatHeight = 0.5f;
     static constexpr float kRemnantCheckTime = 0.5f;
     void PlayAnim(AnimState requested);
     /// Share of the doll's balls knocked off, 0..1 (not a number for a doll without balls).
@@ -84,6 +91,8 @@ public:
     std::vector<engine::Ref<BallRootProxy>> ballRootProxyList;
     engine::Ref<AnimCallBack> callBack;
     float remnantTime_ = 0;  ///< seconds toward the next remnant check
+    /// Whether every ball still on the doll lies where `where` says; false without any.
+    bool AllRemaining(const std::function<bool(const engine::Vector3&)>& where) const;
     /// Every ball of the doll by key; the balls register themselves when their part is bound.
     std::unordered_map<std::string, MiniBallProxy*> miniBallDic;
     /// The balls reached by the current area hit (hitBallOrder keeps the order they were reached).

@@ -410,3 +410,18 @@ TEST(RoleData, ALaterRecordWinsAndAMissingFileLeavesTheTableEmpty) {
 }
 
 }  // namespace
+
+TEST(Doll, ATenthLeftLyingFlatBehindItsPlaceIsOutOfReach) {
+    for (const float height : {0.3f, 1.0f}) {
+        LabSpec spec;
+        // 18 balls standing at the doll's place, and 2 of another part low behind it (or not low).
+        spec.parts = {{"spine", "spineLink", 18, {}, {0, 1.0f, 3.35f}},
+                      {"LowerLeg_left", "LowerLeg_leftLink", 2, {}, {0.1f, height, 3.8f}}};
+        DollLab lab(spec);
+        EXPECT_FALSE(lab.doll().RemnantFlatBehind(3.35f)) << "most of the doll still stands";
+        for (int i = 0; i < 18; ++i) lab.Hit(0, i);
+        ASSERT_GE(lab.doll().GetFill(), 0.9f);
+        EXPECT_EQ(lab.doll().RemnantFlatBehind(3.35f), height < 0.5f) << height;
+        EXPECT_FALSE(lab.doll().RemnantFlatBehind(3.9f)) << "not behind a place deeper than the remains";
+    }
+}
