@@ -33,6 +33,7 @@
 #include "game/platform/ad_manager.h"
 #include "game/platform/hw.h"
 #include "game/platform/remote_config.h"
+#include "game/ui/cheat_window.h"
 #include "game/ui/popup_windows.h"
 #include "game/ui/script_click.h"
 #include "game/ui/script_gestures.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     } else {
         SettingWindow::privacyUrl = options.privacyUrl;
         BuildFirstScene();
+        if (options.cheat) engine::GameObject::Create("CheatRoute")->AddComponent<CheatRoute>();
         if (options.autoplay) {
             AutoPlayer::Settings bot;
             bot.stages = *options.autoplay;

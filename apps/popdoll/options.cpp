@@ -66,7 +66,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "Simulated advertisements: watch (overlays on timers), instant (rewards at once) or decline "
                    "(rewards refused)")
         ->check(CLI::IsMember({"instant", "decline", "watch"}));
-    app.add_flag("--cheat", o.cheat, "Open the developer panel (arrives with the cheat window)");
+    app.add_flag("--cheat", o.cheat, "Open the developer panel once the main menu is up");
     app.add_option("--log", o.log, "Also write the log to this file");
     app.add_option("--set", o.sets, "KEY=VALUE, write a store key before start-up, typed by the key (repeatable)");
     app.add_option("--remote", o.remotes,

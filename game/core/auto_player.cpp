@@ -74,6 +74,7 @@ const std::vector<WindowPlan>& Plans() {
         {"RateWindow", {"Root/bgBlack/btnNo"}, {"Root/bgBlack/btnNo"}},
         {"PauseWindow", {"Root/btnContinue"}, {"Root/btnContinue"}},
         {"SettingWindow", {"Root/btnClose"}, {"Root/btnClose"}},
+        {"CheatWindow", {"Root/btnClose"}, {"Root/btnClose"}},
         {"MainWindow", {"Root/btnStart"}, {"Root/btnStart"}},
     };
     return plans;

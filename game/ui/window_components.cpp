@@ -10,6 +10,7 @@
 #include "game/ui/adapt_ui.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/button_scale.h"
+#include "game/ui/cheat_window.h"
 #include "game/ui/game_over_window.h"
 #include "game/ui/loading_window.h"
 #include "game/ui/main_window.h"
@@ -82,4 +83,5 @@ void RegisterWindowComponents() {
     ComponentRegistry::Register<TryWeaponWindow>("TryWeaponWindow");
     ComponentRegistry::Register<VipEnterWindow>("VipEnterWindow");
     ComponentRegistry::Register<ShopWindow>("ShopWindow");
+    ComponentRegistry::Register<CheatWindow>("CheatWindow");
 }

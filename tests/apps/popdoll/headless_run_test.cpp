@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "apps/popdoll/options.h"
 
@@ -115,6 +116,35 @@ TEST(HeadlessRun, AutoplayKeepsItsWeaponThroughTheOffers) {
         EXPECT_EQ(nlohmann::json::parse(line)["weapon"], 1001) << line;
     }
     EXPECT_EQ(stages, 4);
+}
+
+// --cheat puts the developer panel up over the main menu, and a script reaches it by path: a tap
+// adds gold, typing into its field jumps to level 10, stage 5. Without --cheat it never opens.
+TEST(HeadlessRun, CheatOptionOpensThePanelAndAScriptDrivesIt) {
+    const std::string script = Temp("cheat.script");
+    std::ofstream(script) << "90 click CheatWindow:Root/btnRoot/btnAddGold\n"
+                             "100 text CheatWindow:Root/AddLevel/InputField 1005\n";
+    const auto run = [&](const std::string& name, const std::string& option) {
+        const std::string report = Temp(name + ".json"), store = Temp(name + ".sqlite3"), err = Temp(name + ".err");
+        std::remove(report.c_str());
+        std::remove(store.c_str());
+        const int code = RunGame("--headless --frames 200 --seed 2 --set CURRENT_NAME=100 " + option + " --script " +
+                                     script + " --store " + store + " --report " + report,
+                                 err);
+        return std::tuple{code, nlohmann::json::parse(ReadAll(report), nullptr, false), ReadAll(err)};
+    };
+
+    const auto [code, report, errors] = run("cheat", "--cheat");
+    ASSERT_EQ(code, 0) << errors;
+    EXPECT_EQ(report["gold"], 5100);
+    EXPECT_EQ(report["level"], 10);
+    EXPECT_EQ(report["stage"], 4);  // counted from 0
+
+    const auto [plainCode, plainReport, plainErrors] = run("plain", "");
+    EXPECT_EQ(plainCode, 1);
+    EXPECT_NE(plainErrors.find("click CheatWindow:Root/btnRoot/btnAddGold: window CheatWindow is not open"),
+              std::string::npos)
+        << plainErrors;
 }
 
 // The remote configuration of a run: remote.json beside the store, then --remote. Each run gets a

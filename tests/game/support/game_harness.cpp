@@ -42,7 +42,7 @@ GameHarness::GameHarness(Options options) : options_(options) {
     const std::filesystem::path built = std::filesystem::path(POPDOLL_BUILD_DIR) / "assets";
     engine::Resources::SetRoot(options_.assets.empty() ? built : std::filesystem::path(options_.assets));
     engine::Font::SetDefaultPath((built / "Fonts/wqy-microhei.ttc").string());
-    engine::Store::Open(engine::KeyValueStore::InMemory);
+    engine::Store::Open(options_.store.empty() ? engine::KeyValueStore::InMemory : options_.store);
     engine::Random::InitState(options_.seed);
     engine::Screen::SetSize(options_.width, options_.height);
     engine::Scene& scene = engine::Scene::Current();
@@ -51,6 +51,12 @@ GameHarness::GameHarness(Options options) : options_(options) {
         engine::Input::BeginFrame();
         for (const auto& [phase, at] : pending_) engine::Input::PushPointer(phase, at);
         pending_.clear();
+        for (const std::string& name : releaseKeys_) engine::Input::PushKey({name, false});
+        releaseKeys_.clear();
+        for (const std::string& name : pendingKeys_) engine::Input::PushKey({name, true});
+        releaseKeys_.swap(pendingKeys_);
+        if (!pendingText_.empty()) engine::Input::PushText(pendingText_);
+        pendingText_.clear();
     });
     uiHook_ = engine::EventSystem::Current().Install(scene);
 }

@@ -25,6 +25,9 @@ public:
         std::uint32_t seed = 1;  ///< the shared generator's seed
         /// The resources root; empty: the build's assets folder.
         std::string assets;
+        /// The player's store file; empty: a store in memory. A second harness on the same file
+        /// is the next launch of the game.
+        std::string store;
     };
 
     GameHarness();
@@ -55,6 +58,10 @@ public:
     /// Tap the centre of the button at path of an open window. False (with the reason in
     /// lastError) when the window is not open or has no such visible control.
     bool Click(const std::string& window, const std::string& path);
+    /// Text typed on the next frame (reaches a field that is editing), as the keyboard would.
+    void Type(const std::string& utf8) { pendingText_ += utf8; }
+    /// A key pressed on the next frame and released on the one after ("Return", "Escape").
+    void Key(const std::string& name) { pendingKeys_.push_back(name); }
 
     /// The screen pixel (lower-left origin) where the main camera sees a world point.
     static engine::Vector2 ScreenPoint(const engine::Vector3& world);
@@ -67,6 +74,9 @@ private:
 
     Options options_;
     std::vector<std::pair<engine::PointerPhase, engine::Vector2>> pending_;
+    std::string pendingText_;
+    std::vector<std::string> pendingKeys_;
+    std::vector<std::string> releaseKeys_;
     int inputHook_ = 0;
     int uiHook_ = 0;
 };

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Shot{"SettingWindow", "Root/btnSound", kCream, 1080, 1920},
                     Shot{"RateWindow", "Root/bgBlack", kDark, 1080, 1920},
                     Shot{"TipWindow", "Root/bgTip", kDark, 1080, 1920},
+                    Shot{"CheatWindow", "Root/btnRoot/btnGreenScreen", kGreen, 1080, 1920},
                     Shot{"MainWindow", "Root/btnStart", kGreen, 1536, 2048},
+                    Shot{"CheatWindow", "Root/btnRoot/btnGreenScreen", kGreen, 1536, 2048},
                     Shot{"SettingWindow", "Root/btnSound", kCream, 1536, 2048}),
     [](const testing::TestParamInfo<Shot>& p) { return ShotName(p.param); });
 

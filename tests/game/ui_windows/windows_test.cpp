@@ -37,6 +37,10 @@ const WindowButtons kWindows[] = {
     {"SettingWindow", {"Root/btnPrivacy", "Root/btnClose", "Root/btnSound", "Root/btnVibrate"}},
     {"RateWindow", {"Root/bgBlack/btnYes", "Root/bgBlack/btnNo"}},
     {"TipWindow", {}},
+    {"CheatWindow",
+     {"Root/btnClose", "Root/btnRoot/btnAddGold", "Root/btnRoot/btnLog", "Root/btnRoot/btnADLog",
+      "Root/btnRoot/btnHideUI", "Root/btnRoot/btnGreenScreen", "Root/btnRoot/btnUnlockWeapon", "Root/btnRoot/btnShowAD",
+      "Root/btnRoot/btnAB", "Root/btnRoot/btnAB2"}},
 };
 
 // A window of a later part of the game was asked for by name: it opened, or its template is
