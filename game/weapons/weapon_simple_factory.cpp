@@ -18,40 +18,37 @@ std::unique_ptr<WeaponInfo> Make(engine::GameObject* itemGO, const RefWeapon& re
     return std::make_unique<T>(itemGO, refWeapon);
 }
 
-// The classes of one kind. A kind without a variant of a scheme plays that scheme with its
-// plain class.
+// The classes of one kind. A kind without a variant of a scheme (no maker) plays that scheme
+// with its plain class.
 struct KindClasses {
     Maker plain = nullptr;
-    bool hasJoyStick = false;
     Maker joyStick = nullptr;
-    bool hasHoldRelease = false;
     Maker holdRelease = nullptr;
 };
 
 // A kind's classes for the plain, the joystick and the hold-and-release schemes.
 const KindClasses* ClassesOf(WeaponType weaponType) {
-    static constexpr bool J = true, H = true, n = false;
     static const KindClasses kinds[] = {
-        /* Gun_AK47 */ {&Make<WeaponGunInfo>, J, &Make<WeaponGunJSInfo>},
-        /* Other_SmallKnife */ {&Make<WeaponKnifeInfo>, n},
-        /* Gun_Laser */ {&Make<WeaponLaserInfo>, J, &Make<WeaponLaserJSInfo>},
-        /* Gun_RPG */ {&Make<WeaponRPGInfo>, J, &Make<WeaponRPGJSInfo>},
-        /* Gun_Sniper */ {&Make<WeaponSniperInfo>, J, &Make<WeaponSniperJSInfo>, H, &Make<WeaponSniperABInfo>},
-        /* Gun_Rift */ {&Make<WeaponRiftInfo>, J, &Make<WeaponRiftJSInfo>},
-        /* Gun_Double */ {&Make<WeaponDoubleGunInfo>, J, &Make<WeaponDoubleGunJSInfo>},
-        /* Gun_Nerf */ {&Make<WeaponNerfInfo>, J, &Make<WeaponNerfJSInfo>},
-        /* Gun_GrenadeGun */ {&Make<WeaponGrenadeGunInfo>, J, &Make<WeaponGrenadeGunJSInfo>},
-        /* Gun_Fire */ {&Make<WeaponFireInfo>, J, &Make<WeaponFireJSInfo>},
-        /* Gun_Water */ {&Make<WeaponWaterInfo>, J, &Make<WeaponWaterJSInfo>},
-        /* Other_Spear */ {&Make<WeaponSpearInfo>, J, &Make<WeaponSpearJSInfo>, H, &Make<WeaponSpearABInfo>},
-        /* Other_Stick */ {&Make<WeaponStickInfo>, n},
-        /* Other_FlySword */ {&Make<WeaponFlySwordInfo>, n, nullptr, H, &Make<WeaponFlySwordABInfo>},
-        /* Other_FlyAxe */ {&Make<WeaponFlyAxeInfo>, n, nullptr, H, &Make<WeaponFlyAxeABInfo>},
-        /* Other_FlyDarts */ {&Make<WeaponFlyDartsInfo>, n, nullptr, H, &Make<WeaponFlyDartsABInfo>},
-        /* Other_Grenade */ {&Make<WeaponGrenadeInfo>, n, nullptr, H, &Make<WeaponGrenadeABInfo>},
-        /* Other_Axe */ {&Make<WeaponAxeInfo>, n},
-        /* Other_Archer */ {&Make<WeaponArcherInfo>, J, &Make<WeaponArcherJSInfo>, H, &Make<WeaponArcherABInfo>},
-        /* Other_Crossbow */ {&Make<WeaponCrossbowInfo>, J, &Make<WeaponCrossbowJSInfo>},
+        /* Gun_AK47 */ {&Make<WeaponGunInfo>, &Make<WeaponGunJSInfo>},
+        /* Other_SmallKnife */ {&Make<WeaponKnifeInfo>},
+        /* Gun_Laser */ {&Make<WeaponLaserInfo>, &Make<WeaponLaserJSInfo>},
+        /* Gun_RPG */ {&Make<WeaponRPGInfo>, &Make<WeaponRPGJSInfo>},
+        /* Gun_Sniper */ {&Make<WeaponSniperInfo>, &Make<WeaponSniperJSInfo>, &Make<WeaponSniperABInfo>},
+        /* Gun_Rift */ {&Make<WeaponRiftInfo>, &Make<WeaponRiftJSInfo>},
+        /* Gun_Double */ {&Make<WeaponDoubleGunInfo>, &Make<WeaponDoubleGunJSInfo>},
+        /* Gun_Nerf */ {&Make<WeaponNerfInfo>, &Make<WeaponNerfJSInfo>},
+        /* Gun_GrenadeGun */ {&Make<WeaponGrenadeGunInfo>, &Make<WeaponGrenadeGunJSInfo>},
+        /* Gun_Fire */ {&Make<WeaponFireInfo>, &Make<WeaponFireJSInfo>},
+        /* Gun_Water */ {&Make<WeaponWaterInfo>, &Make<WeaponWaterJSInfo>},
+        /* Other_Spear */ {&Make<WeaponSpearInfo>, &Make<WeaponSpearJSInfo>, &Make<WeaponSpearABInfo>},
+        /* Other_Stick */ {&Make<WeaponStickInfo>},
+        /* Other_FlySword */ {&Make<WeaponFlySwordInfo>, nullptr, &Make<WeaponFlySwordABInfo>},
+        /* Other_FlyAxe */ {&Make<WeaponFlyAxeInfo>, nullptr, &Make<WeaponFlyAxeABInfo>},
+        /* Other_FlyDarts */ {&Make<WeaponFlyDartsInfo>, nullptr, &Make<WeaponFlyDartsABInfo>},
+        /* Other_Grenade */ {&Make<WeaponGrenadeInfo>, nullptr, &Make<WeaponGrenadeABInfo>},
+        /* Other_Axe */ {&Make<WeaponAxeInfo>},
+        /* Other_Archer */ {&Make<WeaponArcherInfo>, &Make<WeaponArcherJSInfo>, &Make<WeaponArcherABInfo>},
+        /* Other_Crossbow */ {&Make<WeaponCrossbowInfo>, &Make<WeaponCrossbowJSInfo>},
     };
     const auto index = static_cast<std::size_t>(weaponType);
     return index < std::size(kinds) ? &kinds[index] : nullptr;
@@ -61,8 +58,8 @@ const KindClasses* ClassesOf(WeaponType weaponType) {
 Maker Choose(WeaponType weaponType, bool joyStick, bool holdRelease) {
     const KindClasses* kind = ClassesOf(weaponType);
     if (!kind) return nullptr;
-    if (joyStick && kind->hasJoyStick) return kind->joyStick;
-    if (holdRelease && kind->hasHoldRelease) return kind->holdRelease;
+    if (joyStick && kind->joyStick) return kind->joyStick;
+    if (holdRelease && kind->holdRelease) return kind->holdRelease;
     return kind->plain;
 }
 

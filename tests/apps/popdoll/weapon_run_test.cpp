@@ -205,47 +205,44 @@ TEST_P(WeaponBeatsTheDoll, FromTheMainMenuByTouchAlone) {
     EXPECT_EQ(run.report["logErrors"], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Weapons, WeaponBeatsTheDoll,
-    testing::Values(BeatCase{1001, Play::Hold}, BeatCase{1002, Play::Hold}, BeatCase{1003, Play::Hold},
-                    BeatCase{1004, Play::Hold}, BeatCase{1005, Play::Cut}, BeatCase{1006, Play::Hold},
-                    BeatCase{1007, Play::Hold}, BeatCase{1008, Play::Hold}, BeatCase{1009, Play::Cut},
-                    BeatCase{1010, Play::Release}, BeatCase{1011, Play::Hold}, BeatCase{1012, Play::Hold},
-                    BeatCase{1013, Play::Cut}, BeatCase{1014, Play::Release}, BeatCase{1015, Play::Throw},
-                    BeatCase{1016, Play::Throw}, BeatCase{1017, Play::Throw}, BeatCase{1018, Play::Throw},
-                    BeatCase{1019, Play::Throw}, BeatCase{1020, Play::Hold}),
-    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+// How each weapon is played by touch: plainly, under the joystick (the steered weapons swept or
+// aimed stroke by stroke; the blades and the thrown blades have no joystick class) and under
+// hold-and-release (the sniper rifle, the bow and the thrown weapons fire while held).
+struct WeaponPlays {
+    int weaponId;
+    Play plain, joyStick, holdRelease;
+};
 
-// The same by touch under the joystick: the steered weapons are swept or aimed stroke by stroke;
-// the blades and the thrown blades have no joystick class and play as before.
-INSTANTIATE_TEST_SUITE_P(
-    Joystick, WeaponBeatsTheDoll,
-    testing::Values(BeatCase{1001, Play::Steer, "joyStick=1"}, BeatCase{1002, Play::Steer, "joyStick=1"},
-                    BeatCase{1003, Play::Steer, "joyStick=1"}, BeatCase{1004, Play::Steer, "joyStick=1"},
-                    BeatCase{1005, Play::Cut, "joyStick=1"}, BeatCase{1006, Play::Steer, "joyStick=1"},
-                    BeatCase{1007, Play::Steer, "joyStick=1"}, BeatCase{1008, Play::Steer, "joyStick=1"},
-                    BeatCase{1009, Play::Cut, "joyStick=1"}, BeatCase{1010, Play::SteerRelease, "joyStick=1"},
-                    BeatCase{1011, Play::Steer, "joyStick=1"}, BeatCase{1012, Play::Steer, "joyStick=1"},
-                    BeatCase{1013, Play::Cut, "joyStick=1"}, BeatCase{1014, Play::SteerRelease, "joyStick=1"},
-                    BeatCase{1015, Play::Throw, "joyStick=1"}, BeatCase{1016, Play::Throw, "joyStick=1"},
-                    BeatCase{1017, Play::Throw, "joyStick=1"}, BeatCase{1018, Play::Throw, "joyStick=1"},
-                    BeatCase{1019, Play::Throw, "joyStick=1"}, BeatCase{1020, Play::Steer, "joyStick=1"}),
-    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+constexpr WeaponPlays kPlays[] = {
+    {1001, Play::Hold, Play::Steer, Play::Hold},  {1002, Play::Hold, Play::Steer, Play::Hold},
+    {1003, Play::Hold, Play::Steer, Play::Hold},  {1004, Play::Hold, Play::Steer, Play::Hold},
+    {1005, Play::Cut, Play::Cut, Play::Cut},      {1006, Play::Hold, Play::Steer, Play::Hold},
+    {1007, Play::Hold, Play::Steer, Play::Hold},  {1008, Play::Hold, Play::Steer, Play::Hold},
+    {1009, Play::Cut, Play::Cut, Play::Cut},      {1010, Play::Release, Play::SteerRelease, Play::Hold},
+    {1011, Play::Hold, Play::Steer, Play::Hold},  {1012, Play::Hold, Play::Steer, Play::Hold},
+    {1013, Play::Cut, Play::Cut, Play::Cut},      {1014, Play::Release, Play::SteerRelease, Play::Hold},
+    {1015, Play::Throw, Play::Throw, Play::Hold}, {1016, Play::Throw, Play::Throw, Play::Hold},
+    {1017, Play::Throw, Play::Throw, Play::Hold}, {1018, Play::Throw, Play::Throw, Play::Hold},
+    {1019, Play::Throw, Play::Throw, Play::Hold}, {1020, Play::Hold, Play::Steer, Play::Hold},
+};
 
-// Under hold-and-release the sniper rifle, the bow and the thrown weapons fire while held.
-INSTANTIATE_TEST_SUITE_P(
-    HoldRelease, WeaponBeatsTheDoll,
-    testing::Values(BeatCase{1001, Play::Hold, "holdRelease=1"}, BeatCase{1002, Play::Hold, "holdRelease=1"},
-                    BeatCase{1003, Play::Hold, "holdRelease=1"}, BeatCase{1004, Play::Hold, "holdRelease=1"},
-                    BeatCase{1005, Play::Cut, "holdRelease=1"}, BeatCase{1006, Play::Hold, "holdRelease=1"},
-                    BeatCase{1007, Play::Hold, "holdRelease=1"}, BeatCase{1008, Play::Hold, "holdRelease=1"},
-                    BeatCase{1009, Play::Cut, "holdRelease=1"}, BeatCase{1010, Play::Hold, "holdRelease=1"},
-                    BeatCase{1011, Play::Hold, "holdRelease=1"}, BeatCase{1012, Play::Hold, "holdRelease=1"},
-                    BeatCase{1013, Play::Cut, "holdRelease=1"}, BeatCase{1014, Play::Hold, "holdRelease=1"},
-                    BeatCase{1015, Play::Hold, "holdRelease=1"}, BeatCase{1016, Play::Hold, "holdRelease=1"},
-                    BeatCase{1017, Play::Hold, "holdRelease=1"}, BeatCase{1018, Play::Hold, "holdRelease=1"},
-                    BeatCase{1019, Play::Hold, "holdRelease=1"}, BeatCase{1020, Play::Hold, "holdRelease=1"}),
-    [](const auto& p) { return "Weapon" + std::to_string(p.param.weaponId); });
+// The cases of one scheme: remote "" (none), "joyStick=1" or "holdRelease=1".
+std::vector<BeatCase> BeatCases(const char* remote) {
+    std::vector<BeatCase> cases;
+    for (const WeaponPlays& w : kPlays) {
+        const Play play = !*remote ? w.plain : std::string(remote) == "joyStick=1" ? w.joyStick : w.holdRelease;
+        cases.push_back({w.weaponId, play, remote});
+    }
+    return cases;
+}
+
+std::string BeatName(const testing::TestParamInfo<BeatCase>& p) {
+    return "Weapon" + std::to_string(p.param.weaponId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponBeatsTheDoll, testing::ValuesIn(BeatCases("")), BeatName);
+INSTANTIATE_TEST_SUITE_P(Joystick, WeaponBeatsTheDoll, testing::ValuesIn(BeatCases("joyStick=1")), BeatName);
+INSTANTIATE_TEST_SUITE_P(HoldRelease, WeaponBeatsTheDoll, testing::ValuesIn(BeatCases("holdRelease=1")), BeatName);
 
 // Under each control scheme the remote configuration switches on, the bot (which plays by the
 // pointer alone) beats the first doll with every weapon, in the class the scheme picks.
