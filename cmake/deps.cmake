@@ -7,6 +7,8 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+# Dear ImGui with its SDL2 backend: the developer overlay (drawn by our own 2D canvas).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
 find_package(fmt REQUIRED)
 find_package(glm REQUIRED)

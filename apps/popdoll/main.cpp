@@ -16,6 +16,7 @@
 #include "engine/platform/backend.h"
 #include "engine/platform/demo_scene.h"
 #include "engine/platform/desktop_host.h"
+#include "engine/platform/dev_overlay.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
 #include "engine/platform/services.h"
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
         r["drawCalls"] = engine::Renderer::Get().Stats().drawCalls;
         r["hapticPulses"] = engine::Haptics::pulseCount();
     });
-    if (!options.demo && !options.viewDoll) report.AddProvider(AddGameReport);
+    if (!options.demo && !options.viewDoll) {
+        report.AddProvider(AddGameReport);
+        engine::platform::DevOverlay::SetGameFigures(AddGameFigures);
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -143,7 +147,9 @@ int main(int argc, char** argv) {
             options.headless ? engine::Time::fixedDeltaTime : std::chrono::duration<float>(begin - last).count();
         last = begin;
         scene.RunFrame(dt);
-        report.RecordFrameMs(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+        const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+        report.RecordFrameMs(frameMs);
+        engine::platform::DevOverlay::RecordFrameMs(frameMs);
         if (!options.headless) PaceFrame(begin);
     }
     // A bot cut short by --frames has not played its stages: that is a failed run too.

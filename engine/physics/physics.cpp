@@ -87,6 +87,10 @@ std::uint64_t Physics::stepCount() {
     return PhysicsSystem::Get().world().stepCount();
 }
 
+double Physics::lastFrameStepMs() {
+    return PhysicsSystem::Get().lastFrameStepMs();
+}
+
 int Physics::AddFixedStepHook(std::string name, std::function<void()> hook) {
     return PhysicsSystem::Get().AddHook(std::move(name), std::move(hook));
 }

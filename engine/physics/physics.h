@@ -89,6 +89,8 @@ public:
     static void Simulate(float seconds = PhysicsWorld::kFixedStep);
     /// Steps taken since start-up.
     static std::uint64_t stepCount();
+    /// CPU milliseconds the last frame's fixed steps took, callbacks included (0 without a step).
+    static double lastFrameStepMs();
 
     /// Work that must run before every fixed step (a puppet setting its motor targets), in the
     /// order added. Returns a handle for RemoveFixedStepHook.

@@ -45,6 +45,7 @@ public:
     int AddHook(std::string name, std::function<void()> hook);
     void RemoveHook(int handle);
     void ResetClock() { accumulator_ = 0; }
+    double lastFrameStepMs() const { return lastFrameStepMs_; }
 
 private:
     PhysicsSystem();
@@ -112,6 +113,7 @@ private:
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     double accumulator_ = 0;
+    double lastFrameStepMs_ = 0;
     bool stepping_ = false;
 
     // Reused between steps so delivery allocates nothing per frame.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -561,6 +562,7 @@ void PhysicsSystem::StepOnce(float dt) {
 }
 
 void PhysicsSystem::RunFixedUpdate() {
+    const auto begin = std::chrono::steady_clock::now();
     accumulator_ += Time::deltaTime();
     const double step = PhysicsWorld::kFixedStep;
     int steps = 0;
@@ -572,6 +574,8 @@ void PhysicsSystem::RunFixedUpdate() {
     }
     if (steps == kMaxStepsPerFrame && accumulator_ >= step) accumulator_ = 0;
     accumulator_ = std::max(accumulator_, 0.0);
+    lastFrameStepMs_ =
+        steps > 0 ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count() : 0.0;
 }
 
 void PhysicsSystem::Deliver() {

@@ -3,6 +3,7 @@
 
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/dev_overlay.h"
 #include "engine/platform/input.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
@@ -29,6 +30,7 @@ FrameStages::FrameStages(Scene& scene, PlatformBackend& backend, InputScript* sc
     renderHook_ = scene.AddStageHook(FrameStage::Render, "render", [&backend, shots] {
         if (shots) shots->RequestDue(CurrentFrameIndex());
         SimulateParticles(Time::deltaTime());
+        DevOverlay::BuildFrame();
         if (backend.ShouldRender()) {
             RenderScene(Screen::width(), Screen::height());
             Renderer::Get().WriteCaptures(Screen::width(), Screen::height());

@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
+#include "engine/platform/dev_overlay_sdl.h"
 #include "engine/platform/input.h"
 #include "engine/platform/services.h"
 #include "engine/render/renderer.h"
@@ -26,7 +27,9 @@ bool SdlVibrate() {
     return SDL_HapticRumblePlay(g_haptic, 0.35f, 40) == 0;
 }
 
-bool SdlOpenUrl(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlOpenUrl(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
 
 void SdlKeepScreenOn(bool on) {
     if (on)
@@ -79,6 +82,7 @@ private:
 };
 
 SdlBackend::~SdlBackend() {
+    DevOverlayDetachWindow();
     PlatformServices::ClearProvider();
     Input::SetTextInputHook(nullptr);
     if (context_) {
@@ -122,8 +126,8 @@ bool SdlBackend::CreateWindowAndContext(bool multisample) {
             height = std::max(1, static_cast<int>(height * k));
         }
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) return false;
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -167,9 +171,11 @@ bool SdlBackend::Open() {
         return true;
     }
     SDL_GL_SetSwapInterval(options_.headless ? 0 : 1);
+    DevOverlayAttachWindow(window_, context_);
     UpdateScreenSize();
     if (!options_.headless)
-        Log::Info("window: {} x {} pixels through SDL's {} driver", Screen::width(), Screen::height(), driver ? driver : "?");
+        Log::Info("window: {} x {} pixels through SDL's {} driver", Screen::width(), Screen::height(),
+                  driver ? driver : "?");
     if (!Renderer::Get().Init()) {
         if (!options_.headless) return false;
         Log::Error("headless: the renderer could not start; running without drawing");
@@ -233,6 +239,8 @@ void SdlBackend::SetFullscreen(bool fullscreen) {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
+    // The developer overlay, while open, keeps the presses and keys over it from the game.
+    if (DevOverlayTakesEvent(e)) return;
     switch (e.type) {
         case SDL_QUIT:
             Application::Quit();
@@ -260,18 +268,21 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerActive_) break;
             mouseDown_ = true;
-            Input::PushPointer(PointerPhase::Down, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::PushPointer(PointerPhase::Down,
+                               ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             Input::SetTouchCount(1);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
             mouseDown_ = false;
-            Input::PushPointer(PointerPhase::Up, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::PushPointer(PointerPhase::Up,
+                               ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             Input::SetTouchCount(0);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            Input::PushPointer(PointerPhase::Drag, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            Input::PushPointer(PointerPhase::Drag,
+                               ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN: {
             ++fingersDown_;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/device.h"
@@ -67,23 +66,36 @@ Texture* Canvas2D::Current(Texture* texture) {
     return texture ? texture : Texture::White().get();
 }
 
-void Canvas2D::Emit(const Vector2* positions, const Vector2* uvs, int count, const Color& color, Texture* texture,
-                    const Matrix4x4& toScreen) {
+Canvas2D::Command* Canvas2D::Batch(Texture* texture) {
     texture = Current(texture);
     const bool clipped = !clips_.empty();
     const Rect clip = clipped ? clips_.back() : Rect{};
-    if (clipped && (clip.width <= 0 || clip.height <= 0)) return;
+    if (clipped && (clip.width <= 0 || clip.height <= 0)) return nullptr;
     if (commands_.empty() || commands_.back().texture != texture || commands_.back().clipped != clipped ||
         (clipped && (commands_.back().clip.x != clip.x || commands_.back().clip.y != clip.y ||
                      commands_.back().clip.width != clip.width || commands_.back().clip.height != clip.height))) {
         commands_.push_back({texture, vertices_.size(), 0, clipped, clip});
     }
+    return &commands_.back();
+}
+
+void Canvas2D::Emit(const Vector2* positions, const Vector2* uvs, int count, const Color& color, Texture* texture,
+                    const Matrix4x4& toScreen) {
+    Command* command = Batch(texture);
+    if (!command) return;
     const Vector4 c = color.ToVec4();
     for (int i = 0; i < count; ++i) {
         const Vector4 p = toScreen * Vector4(positions[i], 0, 1);
         vertices_.push_back({Vector3(p.x, p.y, 0), uvs[i], c});
     }
-    commands_.back().count += static_cast<std::size_t>(count);
+    command->count += static_cast<std::size_t>(count);
+}
+
+void Canvas2D::DrawTriangles(const render::ColorVertex* vertices, std::size_t count, Texture* texture) {
+    Command* command = Batch(texture);
+    if (!command) return;
+    vertices_.insert(vertices_.end(), vertices, vertices + count);
+    command->count += count;
 }
 
 void Canvas2D::Triangle(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& ua, const Vector2& ub,
@@ -96,8 +108,12 @@ void Canvas2D::Triangle(const Vector2& a, const Vector2& b, const Vector2& c, co
 void Canvas2D::Quad(const Rect& r, const Vector2& uv0, const Vector2& uv1, const Color& color, Texture* texture,
                     const Matrix4x4& toScreen) {
     if (r.width == 0 || r.height == 0) return;
-    const Vector2 p[6] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height},
-                          {r.x, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    const Vector2 p[6] = {{r.x, r.y},
+                          {r.x + r.width, r.y},
+                          {r.x + r.width, r.y + r.height},
+                          {r.x, r.y},
+                          {r.x + r.width, r.y + r.height},
+                          {r.x, r.y + r.height}};
     const Vector2 u[6] = {uv0, {uv1.x, uv0.y}, uv1, uv0, uv1, {uv0.x, uv1.y}};
     Emit(p, u, 6, color, texture, toScreen);
 }
@@ -181,8 +197,7 @@ void Canvas2D::Tiled(const Rect& rect, const Sprite& sprite, const Color& color,
         for (float x = rect.x; x < rect.x + rect.width - 1e-3f; x += tileW) {
             const float w = std::min(tileW, rect.x + rect.width - x);
             const float h = std::min(tileH, rect.y + rect.height - y);
-            Quad({x, y, w, h}, sprite.Uv(0, 0), sprite.Uv(w / tileW, h / tileH), color, sprite.texture.get(),
-                 toScreen);
+            Quad({x, y, w, h}, sprite.Uv(0, 0), sprite.Uv(w / tileW, h / tileH), color, sprite.texture.get(), toScreen);
         }
 }
 
@@ -214,7 +229,7 @@ void Canvas2D::Filled(const Rect& rect, const Sprite* sprite, const Color& color
     // diagonal).
     const Rect unit{0, 0, 1, 1};
     Vector2 centre(0.5f, 0.5f);
-    float low = 0;   // the arc covered at amount 1 runs from low to low + span (counter-clockwise)
+    float low = 0;  // the arc covered at amount 1 runs from low to low + span (counter-clockwise)
     float span = 2 * kPi;
     const int origin = ((style.fillOrigin % 4) + 4) % 4;
     if (style.fillMethod == FillMethod::Radial90) {
@@ -307,7 +322,8 @@ void Canvas2D::End() {
     stream_->Upload(vertices_.data(), vertices_.size());
     glViewport(0, 0, width_, height_);
     program->Use();
-    program->Set("uViewProj", glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f));
+    program->Set("uViewProj",
+                 glm::ortho(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1.0f, 1.0f));
     program->Set("uColor", Vector4(1));
     program->Set("uMainTex", 0);
     render::Device::SetDepth(false, false);

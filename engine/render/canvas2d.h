@@ -28,9 +28,9 @@ struct ImageStyle {
     int fillOrigin = 0;
     float fillAmount = 1.0f;  ///< 0..1
     bool fillClockwise = true;
-    bool fillCenter = true;      ///< nine-slice: draw the middle
-    float borderScale = 1.0f;    ///< rectangle units per border texel (nine-slice, tiled)
-    bool preserveAspect = false; ///< simple and filled: fit the sprite's aspect inside the rectangle
+    bool fillCenter = true;       ///< nine-slice: draw the middle
+    float borderScale = 1.0f;     ///< rectangle units per border texel (nine-slice, tiled)
+    bool preserveAspect = false;  ///< simple and filled: fit the sprite's aspect inside the rectangle
 };
 
 class Canvas2D {
@@ -55,6 +55,9 @@ public:
                  TextSettings settings);
     /// One textured triangle fan/quad primitive: four corners counter-clockwise from lower left.
     void DrawQuad(const Vector2 (&corners)[4], const Vector2 (&uvs)[4], const Color& color, Texture* texture);
+    /// Triangles already in screen pixels, three vertices each, every vertex with its own
+    /// colour (the developer overlay hands its draw lists over so). A null texture is plain white.
+    void DrawTriangles(const render::ColorVertex* vertices, std::size_t count, Texture* texture);
 
     /// Clip everything drawn until PopClip to a screen rectangle (nested clips intersect).
     void PushClip(const Rect& screenRect);
@@ -75,6 +78,9 @@ private:
         bool clipped;
         Rect clip;
     };
+    /// The command that collects the next vertices (a new one when the texture or clip changes);
+    /// null while the clip is empty.
+    Command* Batch(Texture* texture);
     void Emit(const Vector2* positions, const Vector2* uvs, int count, const Color& color, Texture* texture,
               const Matrix4x4& toScreen);
     void Triangle(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& ua, const Vector2& ub,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "game/battle/ball_cluster.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
@@ -53,4 +54,20 @@ void AddGameReport(nlohmann::json& r) {
     r["logErrors"] = engine::Log::Count(engine::LogLevel::Error);
     r["logWarnings"] = engine::Log::Count(engine::LogLevel::Warning);
     if (Launch* launch = engine::Scene::Current().FindObjectOfType<Launch>()) r["startupStep"] = launch->initStep;
+}
+
+void AddGameFigures(std::vector<engine::platform::Figure>& rows) {
+    int onDoll = 0, falling = 0, total = 0;
+    if (const DollInfo* doll = DollMgr::Instance().curDollInfo) {
+        total = doll->OriginBallCount();
+        onDoll = total - static_cast<int>(std::lround(doll->GetFill() * static_cast<float>(total)));
+        for (const auto& [key, ball] : doll->miniBallDic)
+            if (ball && ball->isBallFall) ++falling;
+    }
+    rows.push_back({"balls on the doll", fmt::format("{} of {}", onDoll, total)});
+    rows.push_back({"balls falling", fmt::format("{}", falling)});
+    rows.push_back({"projectiles in flight", fmt::format("{}", BulletMgr::Instance().InFlight())});
+    rows.push_back({"objects in the pool", fmt::format("{}", ObjectPool::Instance().IdleTotal())});
+    rows.push_back({"game / battle", fmt::format("{} / {}", engine::ToString(GameStateMgr::Instance().curState),
+                                                 engine::ToString(BattleMgr::Instance().State()))});
 }

@@ -3,6 +3,10 @@
 #include <charconv>
 
 #include "engine/base/log.h"
+#include "engine/base/time.h"
+#include "engine/platform/dev_overlay.h"
+#include "engine/platform/input.h"
+#include "engine/ui/canvas.h"
 #include "game/battle/battle_mgr.h"
 #include "game/economy/currency_mgr.h"
 #include "game/economy/shop_mgr.h"
@@ -122,7 +126,7 @@ void CheatWindow::OnBtnAddGoldClick() {
 }
 
 void CheatWindow::OnBtnLogClick() {
-    engine::Log::Info(kNoLogViewer);
+    engine::platform::DevOverlay::Open();
 }
 
 void CheatWindow::OnBtnAdLogClick() {}
@@ -201,12 +205,77 @@ void CheatWindow::SetAB2() {
     SetLabel(txtAB2, std::string("ABTest JoyStick\n") + OnOffLatin(WeaponMgr::Instance().JoyStick()));
 }
 
+namespace {
+
+// The gold counters a long press opens the panel from.
+struct GoldCounter {
+    const char* window;
+    const char* path;
+};
+constexpr GoldCounter kGoldCounters[] = {
+    {"MainWindow", "Root/StageRoot/bgMoney"},
+    {"BattleWindow", "Root/StageRoot/bgMoney"},
+    {"ShopWindow", "Root/bgMoney"},
+};
+
+}  // namespace
+
+void CheatRoute::Awake() {
+    gameObject()->SetDontDestroyOnLoad();
+}
+
+void CheatRoute::TogglePanel() {
+    WindowMgr& windows = WindowMgr::Instance();
+    const bool shown = windows.IsOpen("CheatWindow") || engine::platform::DevOverlay::isOpen();
+    engine::platform::DevOverlay::Close();
+    if (shown) {
+        windows.CloseWindow("CheatWindow");
+    } else {
+        windows.OpenWindow("CheatWindow");
+    }
+}
+
+bool CheatRoute::OnGoldCounter(const engine::Vector2& pixel) {
+    WindowMgr& windows = WindowMgr::Instance();
+    for (const GoldCounter& counter : kGoldCounters) {
+        if (!windows.IsOpen(counter.window)) continue;
+        const BaseWindow* window = windows.GetWindow(counter.window);
+        const engine::Transform* found = window ? window->transform()->Find(counter.path) : nullptr;
+        if (!found || !found->gameObject()->activeInHierarchy() || !found->gameObject()->rectTransform()) continue;
+        if (engine::ui::ScreenRect(*found->gameObject()->rectTransform()).Contains(pixel)) return true;
+    }
+    return false;
+}
+
+void CheatRoute::FollowHold() {
+    using engine::Input;
+    if (Input::pointerPressedThisFrame()) {
+        holding_ = OnGoldCounter(Input::pointerPosition());
+        heldSeconds_ = 0;
+    }
+    if (!Input::pointerHeld() || !OnGoldCounter(Input::pointerPosition())) {
+        holding_ = false;
+        return;
+    }
+    if (!holding_) return;
+    // Real seconds: the pause window stops the game's clock, not the finger.
+    heldSeconds_ += engine::Time::unscaledDeltaTime();
+    if (heldSeconds_ < kHoldSeconds) return;
+    holding_ = false;
+    TogglePanel();
+}
+
 void CheatRoute::Update() {
     WindowMgr& windows = WindowMgr::Instance();
-    if (!windows.IsOpen("MainWindow")) return;
-    // The loading screen stays up while it fades out, after it has closed.
-    const BaseWindow* loading = windows.GetWindow("LoadingWindow");
-    if (loading && loading->gameObject()->activeSelf()) return;
-    windows.OpenWindow("CheatWindow");
-    engine::Object::Destroy(gameObject());
+    if (!opened_) {
+        if (!windows.IsOpen("MainWindow")) return;
+        // The loading screen stays up while it fades out, after it has closed.
+        const BaseWindow* loading = windows.GetWindow("LoadingWindow");
+        if (loading && loading->gameObject()->activeSelf()) return;
+        windows.OpenWindow("CheatWindow");
+        opened_ = true;
+        return;
+    }
+    if (engine::Input::GetKeyDown("F1")) TogglePanel();
+    FollowHold();
 }

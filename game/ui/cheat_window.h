@@ -1,7 +1,8 @@
 // CheatWindow: the developer panel. It flips the debugging and test switches of the battle, level,
 // shop, weapon and advertising managers, adds gold, and jumps to a level and stage typed as the
 // level number, a 0 and the stage digit ("302": level 3, stage 2). The game's own screens have no
-// way to it; CheatRoute opens it once the main menu is up when the build is asked to.
+// way to it; CheatRoute opens it once the main menu is up when the build is asked to, and then
+// F1 or a long press on a gold counter toggles it. btnLog opens the developer overlay's log viewer.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,6 @@ class CheatWindow : public BaseWindowWrapper<CheatWindow> {
 public:
     /// The gold one tap of btnAddGold adds.
     static constexpr std::int64_t kAddGold = 5000;
-    /// Logged by btnLog: the in-game log viewer is not part of this build.
-    static constexpr const char* kNoLogViewer = "cheat: the in-game log viewer is not part of this build";
 
     /// (level, stage) of a level-jump text, or nothing when the text asks for no jump: the last
     /// "0" separates the level number from the one stage digit after it; a part that is not a
@@ -78,9 +77,25 @@ private:
     static const Send::HandlerTable<CheatWindow>& Handlers();
 };
 
-/// Opens CheatWindow once, as soon as the main menu is up and the loading screen has gone, then
-/// removes itself. Added to the first scene only when the panel was asked for.
+/// The developer panel's way in, present only when the build is asked for it (--cheat): it opens
+/// CheatWindow once, as soon as the main menu is up and the loading screen has gone; after that F1
+/// on the desktop, or a press held kHoldSeconds on a gold counter, opens the panel or closes it
+/// (the overlay with it).
 class CheatRoute : public engine::Behaviour {
 public:
+    static constexpr float kHoldSeconds = 3.0f;
+
+    void Awake() override;
     void Update() override;
+    /// Close the panel and the overlay when either shows; otherwise open the panel.
+    static void TogglePanel();
+    /// A gold counter of an open window lies under the pixel.
+    static bool OnGoldCounter(const engine::Vector2& pixel);
+
+private:
+    void FollowHold();
+
+    bool opened_ = false;
+    bool holding_ = false;  ///< the current press started on a gold counter and has not toggled yet
+    float heldSeconds_ = 0;
 };

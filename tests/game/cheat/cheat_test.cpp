@@ -1,6 +1,6 @@
 // The developer panel on the booted game: the level jump typed into its field, the gold it adds,
 // the switches it flips and how their labels follow the managers, the advertisement switch across
-// a restart, and the route that opens it only when asked.
+// a restart, and the route that opens and closes it only when asked.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/dev_overlay.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/battle/battle_mgr.h"
 #include "game/core/local_save.h"
@@ -264,10 +266,28 @@ TEST_F(Cheat, AdvertisementSwitchSurvivesARestart) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(Cheat, OpensOnceTheMenuIsUpOnlyWhenTheRouteIsThere) {
+// The centre of the main menu's gold counter, in screen pixels.
+engine::Vector2 GoldCounter() {
+    BaseWindow* menu = WindowMgr::Instance().GetWindow("MainWindow");
+    engine::Transform* t = menu ? menu->transform()->Find("Root/StageRoot/bgMoney") : nullptr;
+    if (!t || !t->gameObject()->rectTransform()) return {-1, -1};
+    const engine::Rect r = engine::ui::ScreenRect(*t->gameObject()->rectTransform());
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+TEST_F(Cheat, RouteOpensThePanelOnceTheMenuIsUpThenF1AndALongPressOnTheGoldToggleIt) {
     Boot();
     game->Seconds(1);
     EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat)) << "nothing in the game opens the panel";
+    game->Key("F1");
+    game->Seconds(0.5f);
+    const engine::Vector2 gold = GoldCounter();
+    ASSERT_GT(gold.x, 0);
+    game->Press(gold);
+    game->Seconds(CheatRoute::kHoldSeconds + 0.5f);
+    game->Release(gold);
+    game->Seconds(0.5f);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat)) << "without the route neither F1 nor the long press opens it";
 
     game.reset();
     game.emplace();
@@ -279,8 +299,35 @@ TEST_F(Cheat, OpensOnceTheMenuIsUpOnlyWhenTheRouteIsThere) {
     game->Seconds(0.5f);  // past the open animation
     Click("Root/btnClose");
     game->Seconds(1);
-    EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat)) << "the route opens it once";
-    EXPECT_EQ(engine::Scene::Current().FindObjectOfType<CheatRoute>(), nullptr);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat)) << "the route opens it by itself once";
+
+    game->Key("F1");
+    game->Seconds(0.5f);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen(kCheat)) << "F1 opens it";
+    Click("Root/btnRoot/btnLog");
+    EXPECT_TRUE(engine::platform::DevOverlay::isOpen()) << "btnLog shows the log viewer";
+    game->Key("F1");
+    game->Seconds(0.5f);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat)) << "F1 closes it";
+    EXPECT_FALSE(engine::platform::DevOverlay::isOpen()) << "and the overlay with it";
+
+    // A press held a little short of the time does nothing; held long enough it toggles once.
+    game->Press(gold);
+    game->Seconds(CheatRoute::kHoldSeconds - 0.5f);
+    game->Release(gold);
+    game->Seconds(0.5f);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen(kCheat));
+    game->Press(gold);
+    game->Seconds(CheatRoute::kHoldSeconds + 2);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen(kCheat)) << "a press held on the gold counter opens it";
+    game->Release(gold);
+    game->Seconds(0.5f);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen(kCheat)) << "holding on does not close it again";
+    game->Press({gold.x - 200, gold.y - 300});
+    game->Seconds(CheatRoute::kHoldSeconds + 0.5f);
+    game->Release({gold.x - 200, gold.y - 300});
+    game->Seconds(0.5f);
+    EXPECT_TRUE(WindowMgr::Instance().IsOpen(kCheat)) << "a long press elsewhere does nothing";
 }
 
 }  // namespace
