@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/hook_list.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/physics_world.h"
@@ -73,12 +74,6 @@ private:
         BodyId ignoreBody = kNoId;
         std::vector<Member> members;
     };
-    struct Hook {
-        int handle;
-        std::string name;
-        std::function<void()> fn;
-    };
-
     void Place(Collider* c);
     void PlaceBall(Collider* c, const ShapeSpec& shape);
     void Unplace(Collider* c);
@@ -110,8 +105,7 @@ private:
     std::vector<Group> groups_;
     std::vector<std::uint32_t> freeGroups_;
     std::unordered_map<std::uint64_t, std::uint32_t> groupByParent_;
-    std::vector<Hook> hooks_;
-    int nextHook_ = 1;
+    HookList<> hooks_;
     double accumulator_ = 0;
     double lastFrameStepMs_ = 0;
     bool stepping_ = false;
@@ -127,7 +121,13 @@ private:
     };
     std::vector<PendingTrigger> triggers_;
     std::vector<PendingCollision> collisions_;
-    std::vector<std::pair<Rigidbody*, int>> pullOrder_;
+    /// Bodies to pull this step with their depth in the hierarchy and their place in bodies_.
+    struct PullEntry {
+        Rigidbody* body;
+        int depth;
+        int order;
+    };
+    std::vector<PullEntry> pullOrder_;
 };
 
 }  // namespace engine

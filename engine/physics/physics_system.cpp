@@ -518,10 +518,12 @@ void PhysicsSystem::PullBodies() {
     pullOrder_.clear();
     for (Rigidbody* b : bodies_)
         if (b->enabledInWorld_ && !b->settings_.isKinematic && !world_.BodySleeping(b->worldId_))
-            pullOrder_.emplace_back(b, Depth(b->transform()));
-    std::stable_sort(pullOrder_.begin(), pullOrder_.end(),
-                     [](const auto& x, const auto& y) { return x.second < y.second; });
-    for (const auto& [b, depth] : pullOrder_) {
+            pullOrder_.push_back({b, Depth(b->transform()), static_cast<int>(pullOrder_.size())});
+    // Stable by depth without stable_sort's temporary buffer: ties keep the bodies' order.
+    std::sort(pullOrder_.begin(), pullOrder_.end(), [](const PullEntry& x, const PullEntry& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.order < y.order;
+    });
+    for (const auto& [b, depth, order] : pullOrder_) {
         Transform* t = b->transform();
         const Pose pose = world_.BodyPose(b->worldId_);
         t->SetPositionAndRotation(pose.position, pose.rotation);
@@ -539,18 +541,17 @@ void PhysicsSystem::SyncTransforms(bool members) {
 // ---- stepping and callbacks ----------------------------------------------------------------------
 
 int PhysicsSystem::AddHook(std::string name, std::function<void()> hook) {
-    hooks_.push_back(Hook{nextHook_, std::move(name), std::move(hook)});
-    return nextHook_++;
+    return hooks_.Add({}, std::move(name), std::move(hook));
 }
 
 void PhysicsSystem::RemoveHook(int handle) {
-    std::erase_if(hooks_, [handle](const Hook& h) { return h.handle == handle; });
+    hooks_.Remove(handle);
 }
 
 void PhysicsSystem::StepOnce(float dt) {
     if (stepping_) return;  // a callback asked for a step inside a step
     stepping_ = true;
-    for (const Hook& h : std::vector<Hook>(hooks_)) Scene::Guard(h.name, h.fn);
+    hooks_.ForEach([](const HookList<>::Hook& h) { Scene::Guard(h.name, h.fn); });
     FlushPending();
     SyncTransforms(true);
     FlushPending();

@@ -45,20 +45,17 @@ void Scene::RunFrame(float realSeconds) {
 }
 
 int Scene::AddStageHook(FrameStage stage, std::string name, std::function<void()> hook) {
-    const int handle = nextHook_++;
-    hooks_.push_back(Hook{handle, stage, std::move(name), std::move(hook)});
-    return handle;
+    return hooks_.Add(stage, std::move(name), std::move(hook));
 }
 
 void Scene::RemoveStageHook(int handle) {
-    std::erase_if(hooks_, [handle](const Hook& h) { return h.handle == handle; });
+    hooks_.Remove(handle);
 }
 
 void Scene::RunStage(FrameStage stage) {
-    // A copy: a hook may add or remove hooks.
-    const std::vector<Hook> hooks = hooks_;
-    for (const Hook& h : hooks)
-        if (h.stage == stage) Guard(h.name, h.fn);
+    hooks_.ForEach([stage](const HookList<FrameStage>::Hook& h) {
+        if (h.tag == stage) Guard(h.name, h.fn);
+    });
 }
 
 void Scene::StartPending() {
@@ -113,7 +110,9 @@ void Scene::SetRoot(GameObject* object, bool isRoot, int index) {
     }
 }
 
-void Scene::QueueDestroy(Object* object) { pendingDestroy_.push_back(object); }
+void Scene::QueueDestroy(Object* object) {
+    pendingDestroy_.push_back(object);
+}
 
 void Scene::FlushDestroyed() {
     // OnDestroy hooks may queue more; keep going until nothing is pending.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/hook_list.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -20,11 +21,11 @@ enum class FrameStage {
     PlatformEvents,  ///< 1. quit, resize, pointer, keys, text; the UI event system
     FixedUpdate,     ///< 2. physics steps, then trigger and collision callbacks
     // 3. Start of newly enabled behaviours, then Update of every enabled behaviour
-    Routines,        ///< 4. timed routines that are due
-    Tweens,          ///< 5. tweens
-    Animation,       ///< 6. animators, then the puppet maps physics onto bones
+    Routines,   ///< 4. timed routines that are due
+    Tweens,     ///< 5. tweens
+    Animation,  ///< 6. animators, then the puppet maps physics onto bones
     // 7. LateUpdate; 8. deferred destruction
-    Render,          ///< 9. render (skipped when there is no window)
+    Render,  ///< 9. render (skipped when there is no window)
     Count
 };
 
@@ -106,12 +107,6 @@ public:
 
 private:
     Scene() = default;
-    struct Hook {
-        int handle;
-        FrameStage stage;
-        std::string name;
-        std::function<void()> fn;
-    };
     void RunStage(FrameStage stage);
     void StartPending();
     void UpdateBehaviours(bool late);
@@ -123,8 +118,7 @@ private:
     std::vector<Behaviour*> behaviours_;  ///< creation order; null where destroyed
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Object*> pendingDestroy_;
-    std::vector<Hook> hooks_;
-    int nextHook_ = 1;
+    HookList<FrameStage> hooks_;
     bool behavioursHaveHoles_ = false;
 };
 
