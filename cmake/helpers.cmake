@@ -3,6 +3,11 @@
 add_library(popdoll_options INTERFACE)
 target_compile_options(popdoll_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+# The tree builds warning-free and stays so: a new warning fails the build (and CI).
+option(POPDOLL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)
+if(POPDOLL_WARNINGS_AS_ERRORS)
+  target_compile_options(popdoll_options INTERFACE -Werror)
+endif()
 target_include_directories(popdoll_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(popdoll_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
 
