@@ -1,5 +1,5 @@
-// The A-weighting filter (IEC 61672's poles, each as a first-order section by the bilinear transform
-// warped to its own corner, the whole set scaled to 0 dB at 1 kHz), the sliding 50 ms window, the WAV
+// The A-weighting filter (IEC 61672's poles, each as a first-order section by the bilinear transform,
+// the whole set scaled to 0 dB at 1 kHz), the sliding 50 ms window, the WAV
 // reader and the table.
 #include "tools/assetgen/loudness.h"
 
@@ -37,21 +37,25 @@ struct FirstOrder {
     }
 };
 
-/// s/(s+ω) (high-pass) or ω/(s+ω) (low-pass) at cornerHz.
-FirstOrder Section(double cornerHz, int rate, bool highPass) {
+/// s/(s+ω) (high-pass) or ω/(s+ω) (low-pass) at cornerHz, exact at matchHz (the bilinear transform
+/// bends every other frequency a little).
+FirstOrder Section(double cornerHz, double matchHz, int rate, bool highPass) {
     const double w = 2.0 * kPi * cornerHz;
-    const double k = w / std::tan(w / (2.0 * rate));
+    const double match = 2.0 * kPi * matchHz;
+    const double k = match / std::tan(match / (2.0 * rate));
     const double norm = 1.0 / (k + w);
     const double a1 = (w - k) * norm;
     return highPass ? FirstOrder{k * norm, -k * norm, a1} : FirstOrder{w * norm, w * norm, a1};
 }
 
 /// A-weighting: s⁴ over two poles at 20.6 Hz, one at 107.7 Hz, one at 737.9 Hz and two at 12194 Hz.
+/// The high poles are matched at 9 kHz, which keeps the curve within 0.3 dB of the standard up to
+/// 10 kHz at 44.1 kHz.
 class AWeighting {
 public:
     explicit AWeighting(int rate) {
-        for (double hz : {20.598997, 20.598997, 107.65265, 737.86223}) sections_.push_back(Section(hz, rate, true));
-        for (int i = 0; i < 2; ++i) sections_.push_back(Section(12194.217, rate, false));
+        for (double hz : {20.598997, 20.598997, 107.65265, 737.86223}) sections_.push_back(Section(hz, hz, rate, true));
+        for (int i = 0; i < 2; ++i) sections_.push_back(Section(12194.217, 9000.0, rate, false));
         std::complex<double> at1k = 1.0;
         for (const FirstOrder& s : sections_) at1k *= s.Response(1000.0, rate);
         gain_ = 1.0 / std::abs(at1k);
