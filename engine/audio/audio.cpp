@@ -112,17 +112,16 @@ int Audio::PlayingChannels() {
 
 namespace audio_local {
 
-Voice StartVoice(Mix_Chunk* chunk, bool loop, float volume, VoiceKind kind) {
+Voice StartVoice(Mix_Chunk* chunk, bool loop, float volume, VoiceKind kind, float fadeInSeconds) {
     DeviceState& s = State();
     if (!s.open || chunk == nullptr) return {};
 
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    // The channel is chosen first so its volume is set before the sound starts: a fade-in rises to the
+    // volume the channel has when it begins.
+    int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {
-        const int oldest = Mix_GroupOldest(kOneShotGroup);
-        if (oldest >= 0) {
-            Mix_HaltChannel(oldest);
-            channel = Mix_PlayChannel(oldest, chunk, loop ? -1 : 0);
-        }
+        channel = Mix_GroupOldest(kOneShotGroup);
+        if (channel >= 0) Mix_HaltChannel(channel);
     }
     if (channel < 0 || channel >= static_cast<int>(s.channelTickets.size())) {
         if (!s.warnedChannels) {
@@ -133,6 +132,11 @@ Voice StartVoice(Mix_Chunk* chunk, bool loop, float volume, VoiceKind kind) {
     }
     Mix_Volume(channel, ToMixerVolume(volume));
     Mix_GroupChannel(channel, kind == VoiceKind::OneShot ? kOneShotGroup : -1);
+    const int loops = loop ? -1 : 0;
+    const int fadeMs = static_cast<int>(std::lround(std::max(fadeInSeconds, 0.0f) * 1000.0f));
+    const int started =
+        fadeMs > 0 ? Mix_FadeInChannel(channel, chunk, loops, fadeMs) : Mix_PlayChannel(channel, chunk, loops);
+    if (started < 0) return {};
     const Voice voice{channel, s.nextTicket++};
     s.channelTickets[channel] = voice.ticket;
     return voice;
@@ -154,6 +158,16 @@ bool IsVoicePlaying(const Voice& voice) {
 
 void StopVoice(const Voice& voice) {
     if (Owns(voice)) Mix_HaltChannel(voice.channel);
+}
+
+void FadeOutVoice(const Voice& voice, float seconds) {
+    if (!Owns(voice)) return;
+    const int ms = static_cast<int>(std::lround(seconds * 1000.0f));
+    if (ms > 0) {
+        Mix_FadeOutChannel(voice.channel, ms);
+    } else {
+        Mix_HaltChannel(voice.channel);
+    }
 }
 
 void SetVoiceVolume(const Voice& voice, float volume) {

@@ -17,11 +17,13 @@ struct Voice {
 /// a source's own clip (a looping roar, music) is never cut off for another sound.
 enum class VoiceKind { Main, OneShot };
 
-/// Start a chunk at `volume` (0..1). An invalid voice when the mixer is closed or every channel holds a
-/// main sound.
-Voice StartVoice(Mix_Chunk* chunk, bool loop, float volume, VoiceKind kind);
+/// Start a chunk at `volume` (0..1), rising from silence over fadeInSeconds when that is above 0. An
+/// invalid voice when the mixer is closed or every channel holds a main sound.
+Voice StartVoice(Mix_Chunk* chunk, bool loop, float volume, VoiceKind kind, float fadeInSeconds = 0.0f);
 bool IsVoicePlaying(const Voice& voice);
 void StopVoice(const Voice& voice);
+/// The voice falls to silence over `seconds` and then stops by itself (at once for 0 or less).
+void FadeOutVoice(const Voice& voice, float seconds);
 void SetVoiceVolume(const Voice& voice, float volume);
 
 }  // namespace engine::audio_local

@@ -46,11 +46,28 @@ bool AudioSource::CanPlay() {
     return false;
 }
 
-void AudioSource::Play() {
+void AudioSource::Play(float fadeInSeconds) {
     if (!clip_ || !CanPlay()) return;
     Audio::Init();
     audio_local::StopVoice(voice_);
-    voice_ = audio_local::StartVoice(clip_->chunk(), loop_, EffectiveVolume(), audio_local::VoiceKind::Main);
+    voice_ =
+        audio_local::StartVoice(clip_->chunk(), loop_, EffectiveVolume(), audio_local::VoiceKind::Main, fadeInSeconds);
+}
+
+void AudioSource::FadeOut(float seconds) {
+    std::erase_if(fading_, [](const audio_local::Voice& voice) { return !IsVoicePlaying(voice); });
+    if (!IsVoicePlaying(voice_)) return;
+    if (fading_.size() >= kMaxFading) {  // quick changes would otherwise pile fading clips on every channel
+        audio_local::StopVoice(fading_.front());
+        fading_.erase(fading_.begin());
+    }
+    audio_local::FadeOutVoice(voice_, seconds);
+    if (seconds > 0.0f) fading_.push_back(voice_);
+    voice_ = {};
+}
+
+int AudioSource::fadingClips() const {
+    return static_cast<int>(std::count_if(fading_.begin(), fading_.end(), IsVoicePlaying));
 }
 
 void AudioSource::Stop() {
@@ -62,6 +79,8 @@ void AudioSource::StopAll() {
     voice_ = {};
     for (const OneShot& shot : oneShots_) audio_local::StopVoice(shot.voice);
     oneShots_.clear();
+    for (const audio_local::Voice& voice : fading_) audio_local::StopVoice(voice);
+    fading_.clear();
 }
 
 bool AudioSource::isPlaying() const {

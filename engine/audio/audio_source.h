@@ -1,6 +1,7 @@
 // AudioSource: the component that plays clips for its game object. Its own clip plays (and loops) one
-// at a time; one-shots play on top of it and of each other, each on its own mixer channel. Disabling
-// the source or destroying it stops everything it plays.
+// at a time; one-shots play on top of it and of each other, each on its own mixer channel. A clip that
+// fades out lets go of the source at once and dies away on its own channel, so the next clip may
+// start over it (a crossfade). Disabling the source or destroying it stops everything it plays.
 #pragma once
 
 #include <memory>
@@ -33,13 +34,20 @@ public:
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
 
-    /// Start the clip from its beginning (restarting it if it was playing). A source that is disabled or
-    /// on an inactive object stays silent and says so once.
-    void Play();
-    /// Stop the clip and every one-shot of this source.
+    /// Start the clip from its beginning (restarting it if it was playing), rising from silence over
+    /// fadeInSeconds when that is above 0. A source that is disabled or on an inactive object stays
+    /// silent and says so once.
+    void Play(float fadeInSeconds = 0.0f);
+    /// Stop the clip and every one-shot of this source, fading ones too.
     void Stop();
-    /// The source's own clip is playing (one-shots don't count).
+    /// The clip falls to silence over `seconds` (a held loop let go without a click) and ends; from now
+    /// on the source counts as not playing. One-shots play on. Of the clips still fading, the two
+    /// latest go on; an older one is cut.
+    void FadeOut(float seconds);
+    /// The source's own clip is playing (one-shots and fading clips don't count).
     bool isPlaying() const;
+    /// Clips of this source still fading out.
+    int fadingClips() const;
 
     /// Play `clip` once at volumeScale × volume, overlapping the clip and earlier one-shots. Has no effect on
     /// the source's own clip.
@@ -71,6 +79,8 @@ private:
     bool warnedInactive_ = false;
     audio_local::Voice voice_;
     std::vector<OneShot> oneShots_;
+    static constexpr std::size_t kMaxFading = 2;
+    std::vector<audio_local::Voice> fading_;  // clips let go by FadeOut, until they end
 };
 
 }  // namespace engine

@@ -3,29 +3,41 @@
 #include "engine/base/time.h"
 #include "game/core/local_asset_mgr.h"
 
+namespace {
+
+engine::AudioSource& NewSource(engine::Transform* parent, const char* name, bool loop) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    auto& source = go->AddComponent<engine::AudioSource>();
+    source.SetLoop(loop);
+    source.SetPlayOnAwake(false);
+    return source;
+}
+
+}  // namespace
+
 void SoundMgr::EnsureSources() {
-    if (!bgSource_) {
-        engine::GameObject* music = engine::GameObject::Create("musicBg", transform());
-        auto& source = music->AddComponent<engine::AudioSource>();
-        source.SetLoop(true);
-        source.SetPlayOnAwake(false);
-        bgSource_ = &source;
-    }
-    if (!soundSource_) {
-        engine::GameObject* sound = engine::GameObject::Create("soundGo", transform());
-        auto& source = sound->AddComponent<engine::AudioSource>();
-        source.SetPlayOnAwake(false);
-        soundSource_ = &source;
-    }
+    if (!bgSource_) bgSource_ = &NewSource(transform(), "musicBg", true);
+    if (!soundSource_) soundSource_ = &NewSource(transform(), "soundGo", false);
+    if (!loopSource_) loopSource_ = &NewSource(transform(), "loopGo", true);
+}
+
+bool SoundMgr::PlayLooping(engine::AudioSource& source, const std::string& name, float fadeIn, float fadeOut) {
+    auto clip = LocalAssetMgr::Instance().Load_Music(name);
+    if (!clip || (source.isPlaying() && source.clip() == clip)) return false;
+    source.FadeOut(fadeOut);  // what played before dies away under the new clip
+    source.SetClip(std::move(clip));
+    source.SetLoop(true);
+    source.Play(fadeIn);
+    return true;
 }
 
 void SoundMgr::PlayMusic(const std::string& name) {
-    auto clip = LocalAssetMgr::Instance().Load_Music(name);
-    if (!clip) return;
     EnsureSources();
-    bgSource_->SetClip(std::move(clip));
-    bgSource_->SetLoop(true);
-    bgSource_->Play();
+    PlayLooping(*bgSource_, name, kMusicFade, kMusicFade);
+}
+
+void SoundMgr::StopMusic() {
+    if (bgSource_) bgSource_->FadeOut(kMusicFade);
 }
 
 void SoundMgr::PlaySound(const std::string& name) {
@@ -38,4 +50,13 @@ void SoundMgr::PlaySound(const std::string& name) {
     EnsureSources();
     soundSource_->PlayOneShot(clip, 1.0f);
     ++playedCount_;
+}
+
+void SoundMgr::StartLoop(const std::string& name) {
+    EnsureSources();
+    if (PlayLooping(*loopSource_, name, 0.0f, kLoopFade)) ++playedCount_;
+}
+
+void SoundMgr::StopLoop() {
+    if (loopSource_) loopSource_->FadeOut(kLoopFade);
 }

@@ -8,10 +8,24 @@
 // Frame times summed in floats: 12 frames of 1/60 s must count as the 0.2 s they are.
 constexpr float kTimeSlack = 1e-5f;
 
-bool SettingsMgr::OpenMusic() const { return LocalSave::GetBool(MUSIC_KEY, true); }
-void SettingsMgr::SetOpenMusic(bool on) { LocalSave::SetBool(MUSIC_KEY, on); }
-bool SettingsMgr::OpenVirate() const { return LocalSave::GetBool(VIRATE_KEY, true); }
-void SettingsMgr::SetOpenVirate(bool on) { LocalSave::SetBool(VIRATE_KEY, on); }
+bool SettingsMgr::OpenMusic() const {
+    return LocalSave::GetBool(MUSIC_KEY, true);
+}
+void SettingsMgr::SetOpenMusic(bool on) {
+    LocalSave::SetBool(MUSIC_KEY, on);
+    if (on) {
+        if (bgMusic_ != SoundType::None) SoundMgr::Instance()->PlayMusic(engine::ToString(bgMusic_));
+    } else {
+        SoundMgr::Instance()->StopMusic();
+        SoundMgr::Instance()->StopLoop();
+    }
+}
+bool SettingsMgr::OpenVirate() const {
+    return LocalSave::GetBool(VIRATE_KEY, true);
+}
+void SettingsMgr::SetOpenVirate(bool on) {
+    LocalSave::SetBool(VIRATE_KEY, on);
+}
 
 void SettingsMgr::Init() {
     Send::RegisterMsg(SendType::RestartGame, {this, &SettingsMgr::OnReStartGame});
@@ -30,6 +44,7 @@ void SettingsMgr::Update() {
 }
 
 void SettingsMgr::PlaySound(SoundType type, bool isBGMusic) {
+    if (isBGMusic && type != SoundType::None) bgMusic_ = type;
     if (type == SoundType::None || !OpenMusic()) return;
     const std::string name = engine::ToString(type);
     if (isBGMusic) {
@@ -37,6 +52,15 @@ void SettingsMgr::PlaySound(SoundType type, bool isBGMusic) {
     } else {
         SoundMgr::Instance()->PlaySound(name);
     }
+}
+
+void SettingsMgr::PlayLoop(SoundType type) {
+    if (type == SoundType::None || !OpenMusic()) return;
+    SoundMgr::Instance()->StartLoop(engine::ToString(type));
+}
+
+void SettingsMgr::StopLoop() {
+    SoundMgr::Instance()->StopLoop();
 }
 
 void SettingsMgr::PlayVibrate() {
@@ -49,7 +73,9 @@ void SettingsMgr::Vibration() {
     PlayVibrate();
 }
 
-void SettingsMgr::OnReStartGame(const MsgArgs&) { curContinueTime = continueTime; }
+void SettingsMgr::OnReStartGame(const MsgArgs&) {
+    curContinueTime = continueTime;
+}
 
 void SettingsMgr::OnStartContinuousHaptic(const MsgArgs&) {
     if (OpenVirate()) Vibration();

@@ -10,8 +10,8 @@
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
-#include "game/economy/settings_mgr.h"
 #include "game/economy/currency_mgr.h"
+#include "game/economy/settings_mgr.h"
 
 void LevelMgr::Init() {
     m_curLevel = LocalSave::GetInt(LEVEL, 1);
@@ -112,6 +112,7 @@ void LevelMgr::CreateLevel(bool isInit) {
     int m = engine::Random::Range(1, MAX_MAT);
     if (m == lastMatIndex) m = m + 1 > MAX_MAT ? 1 : m + 1;
     lastMatIndex = m;
+    SettingsMgr::Instance()->PlaySound(BackdropMusic(m), true);  // each family of backdrops has its tune
     if (engine::GameObject* bg = bgGO.Get()) {
         if (auto* mr = bg->GetComponent<engine::RendererComponent>()) {
             auto material = ObjectPool::Instance().GetObj<engine::Material>("Materials", engine::Format("bg{0}", m));

@@ -7,6 +7,7 @@
 #include "engine/base/time.h"
 #include "engine/render/camera.h"
 #include "game/core/object_pool.h"
+#include "game/economy/settings_mgr.h"
 
 void WeaponGunInfo::SetData() {
     InitAngle();
@@ -128,18 +129,28 @@ bool StreamNozzle::StartStream(WeaponInfo& weapon) {
     if (!stream) stream = &go->AddComponent<NatureProxy>();
     natureProxy = stream;
     stream->SetData();
-    weapon.PlayFireSound();
+    weapon.PlayFireLoop();
+    soundLooping_ = true;
     return true;
+}
+
+// The roar or the spray is heard as long as the stream runs and dies away with it.
+void StreamNozzle::StopSound() {
+    if (!soundLooping_) return;
+    soundLooping_ = false;
+    SettingsMgr::Instance()->StopLoop();
 }
 
 void StreamNozzle::FadeStream() {
     if (NatureProxy* stream = natureProxy.Get()) stream->Hide();
     natureProxy = nullptr;
+    StopSound();
 }
 
 void StreamNozzle::ClearStream() {
     if (NatureProxy* stream = natureProxy.Get()) stream->ClearData();
     natureProxy = nullptr;
+    StopSound();
 }
 
 void WeaponFireInfo::SetData() {

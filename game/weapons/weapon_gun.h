@@ -60,17 +60,22 @@ void ShootSpray(WeaponInfo& weapon, const engine::Vector3& start, const engine::
                 int maxCount, float miniRadius, float maxRadius, int rings);
 
 /// The stream of the flamethrower and the water gun, shared by both schemes: started at the
-/// muzzle from the pool, faded on release, put back at once when the weapon is put away.
+/// muzzle from the pool, faded on release, put back at once when the weapon is put away. Its
+/// sound loops from the start of the stream until it fades or is put back.
 class StreamNozzle {
 public:
     engine::Ref<NatureProxy> natureProxy;  ///< the running stream, or none
 
-    /// Starts a stream at the muzzle unless one runs; true when it started (the sound plays).
+    /// Starts a stream at the muzzle unless one runs; true when it started (its sound loops).
     bool StartStream(WeaponInfo& weapon);
-    /// The stream fades out and goes back to the pool 0.2 s later.
+    /// The stream fades out and goes back to the pool 0.2 s later; its sound fades out.
     void FadeStream();
-    /// The stream goes back to the pool at once.
+    /// The stream goes back to the pool at once; its sound fades out.
     void ClearStream();
+
+private:
+    void StopSound();
+    bool soundLooping_ = false;  ///< this nozzle's loop is playing (even if the stream object went away)
 };
 
 class WeaponRPGInfo : public WeaponGunInfo {

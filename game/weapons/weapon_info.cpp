@@ -135,9 +135,20 @@ void WeaponInfo::CreateShotEffect() {
         effect->transform()->SetRotation(fire->rotation());
 }
 
+namespace {
+
+SoundType FireSound(const RefWeapon& record) {
+    return ParseMemberOrNone<SoundType>(engine::Format("Sound{0}", record.Sound));
+}
+
+}  // namespace
+
 void WeaponInfo::PlayFireSound() {
-    SettingsMgr::Instance()->PlaySound(ParseMemberOrNone<SoundType>(engine::Format("Sound{0}", refWeapon_->Sound)),
-                                       false);
+    SettingsMgr::Instance()->PlaySound(FireSound(*refWeapon_), false);
+}
+
+void WeaponInfo::PlayFireLoop() {
+    SettingsMgr::Instance()->PlayLoop(FireSound(*refWeapon_));
 }
 
 float WeaponInfo::GetAngle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& pos) {

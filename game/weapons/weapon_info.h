@@ -111,6 +111,8 @@ public:
 
     /// The record's sound "Sound{id}" as a sound effect (an unknown id plays nothing).
     void PlayFireSound();
+    /// The record's sound repeated end to end while a stream is held (SettingsMgr::StopLoop ends it).
+    void PlayFireLoop();
     /// Degrees between the directions pos→a and pos→b; negative when the z of their cross
     /// product is above 0.
     static float GetAngle(const engine::Vector3& a, const engine::Vector3& b, const engine::Vector3& pos);

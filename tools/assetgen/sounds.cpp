@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/assetgen/music.h"
 #include "tools/assetgen/synth.h"
 
 namespace assetgen {
@@ -16,6 +17,17 @@ namespace {
 
 using namespace synth;
 using Type = Biquad::Type;
+
+// The mix: each clip's loudest 50 ms, A-weighted, in dBFS. Hits and shots lead; a held stream sits a
+// little under them since it goes on; the win jingle under the hits; the interface under all of
+// them, so a tap never outshouts the battle; the music (music.cpp) under everything.
+namespace mix {
+constexpr double kRocket = -11.5, kRifle = -11.0, kDoubleGun = -12.0, kHeavyThud = -11.0;
+constexpr double kBreak = -12.0, kBlade = -12.0, kBow = -12.0, kLaser = -13.0, kToyGun = -13.0;
+constexpr double kFlame = -14.0, kWater = -15.0;
+constexpr double kWin = -13.0;
+constexpr double kGold = -18.0, kClickUse = -19.0, kClick = -21.0;
+}  // namespace mix
 using Curve = std::function<double(double)>;  // a value over seconds since the layer's start
 
 Curve Fixed(double value) {
@@ -140,7 +152,7 @@ Pcm Click() {
     MixInto(s,
             Noise(rng, len, Type::BandPass, 1.5, Fixed(5000.0), [](double t) { return Percussive(t, 0.0002, 0.002); }),
             0.0, 1.5);
-    return FinishOneShot(s, 0.015);
+    return FinishOneShot(s, 0.015, mix::kClick);
 }
 
 Pcm ClickUse() {
@@ -162,7 +174,7 @@ Pcm ClickUse() {
                       [](double t) { return Percussive(t, 0.0002, 0.0015); }),
                 at, 0.8);
     }
-    return FinishOneShot(s, 0.02);
+    return FinishOneShot(s, 0.02, mix::kClickUse);
 }
 
 Pcm Gold() {
@@ -187,7 +199,7 @@ Pcm Gold() {
                       [](double t) { return Percussive(t, 0.0002, 0.0025); }),
                 at, 0.3);
     AddRoom(s, 0.6, 0.6, 0.35, 0.35);
-    return FinishOneShot(s, 0.06);
+    return FinishOneShot(s, 0.06, mix::kGold);
 }
 
 Pcm Win() {
@@ -215,7 +227,7 @@ Pcm Win() {
         MixInto(s, Tone(0.25, Fixed(twinkles[k]), [](double t) { return Percussive(t, 0.002, 0.05); }), at, 0.09);
     }
     AddRoom(s, 1.0, 0.72, 0.3, 0.3);
-    return FinishOneShot(s, 0.2);
+    return FinishOneShot(s, 0.2, mix::kWin);
 }
 
 Pcm Break() {
@@ -232,7 +244,7 @@ Pcm Break() {
             0.0, 1.2);
     AddCrackle(s, rng, 45, 0.004, 0.16, 1500.0, 4500.0, 0.5, 1.4);
     Saturate(s, 2.0);
-    return FinishOneShot(s, 0.03);
+    return FinishOneShot(s, 0.03, mix::kBreak);
 }
 
 // ---- Weapons ------------------------------------------------------------------------------------
@@ -244,19 +256,19 @@ Pcm RifleCrack() {  // Sound1001
                        {.crackHz = 1500.0,
                         .crackGain = 1.0,
                         .blastFromHz = 6500.0,
-                        .blastToHz = 500.0,
-                        .blastTau = 0.05,
-                        .blastGain = 0.9,
-                        .boomFromHz = 110.0,
-                        .boomToHz = 45.0,
-                        .boomTau = 0.08,
-                        .boomGain = 0.8,
-                        .tailHz = 900.0,
+                        .blastToHz = 1200.0,
+                        .blastTau = 0.06,
+                        .blastGain = 1.1,
+                        .boomFromHz = 140.0,
+                        .boomToHz = 60.0,
+                        .boomTau = 0.07,
+                        .boomGain = 0.4,
+                        .tailHz = 1500.0,
                         .tailTau = 0.16,
-                        .tailGain = 0.25});
+                        .tailGain = 0.35});
     Saturate(s, 2.5);
     AddRoom(s, 0.8, 0.65, 0.45, 0.25);
-    return FinishOneShot(s, 0.06);
+    return FinishOneShot(s, 0.06, mix::kRifle);
 }
 
 Pcm DoubleGun() {  // Sound1002: two pistols fired one right after the other
@@ -273,10 +285,10 @@ Pcm DoubleGun() {  // Sound1002: two pistols fired one right after the other
                          .blastToHz = 1100.0 * pitch,
                          .blastTau = 0.03,
                          .blastGain = 1.0,
-                         .boomFromHz = 160.0 * pitch,
-                         .boomToHz = 70.0 * pitch,
+                         .boomFromHz = 180.0 * pitch,
+                         .boomToHz = 80.0 * pitch,
                          .boomTau = 0.035,
-                         .boomGain = 0.6,
+                         .boomGain = 0.35,
                          .tailHz = 1200.0,
                          .tailTau = 0.07,
                          .tailGain = 0.15}),
@@ -284,7 +296,7 @@ Pcm DoubleGun() {  // Sound1002: two pistols fired one right after the other
     }
     Saturate(s, 2.0);
     AddRoom(s, 0.7, 0.55, 0.45, 0.15);
-    return FinishOneShot(s, 0.04);
+    return FinishOneShot(s, 0.04, mix::kDoubleGun);
 }
 
 Pcm ToyGunPop() {  // Sound1003: a foam dart leaving a spring-loaded toy
@@ -309,7 +321,7 @@ Pcm ToyGunPop() {  // Sound1003: a foam dart leaving a spring-loaded toy
             0.01, 0.3);
     Biquad soft(Type::LowPass, 8000.0, 0.7);  // plastic, not metal
     for (double& x : s) x = soft.Process(x);
-    return FinishOneShot(s, 0.03);
+    return FinishOneShot(s, 0.03, mix::kToyGun);
 }
 
 Pcm RocketWhooshBoom() {  // Sound1004
@@ -317,8 +329,8 @@ Pcm RocketWhooshBoom() {  // Sound1004
     const double len = 0.8;
     // Launch: a thump and a short blast.
     Signal s = Tone(
-        len, [](double t) { return Glide(t, 90.0, 38.0, 0.05); }, [](double t) { return Percussive(t, 0.001, 0.09); });
-    for (double& x : s) x *= 0.9;
+        len, [](double t) { return Glide(t, 120.0, 55.0, 0.05); }, [](double t) { return Percussive(t, 0.001, 0.09); });
+    for (double& x : s) x *= 0.5;
     MixInto(s, Noise(rng, len, Type::LowPass, 0.8, Fixed(600.0), [](double t) { return Percussive(t, 0.0005, 0.05); }),
             0.0, 0.9);
     MixInto(s,
@@ -339,22 +351,22 @@ Pcm RocketWhooshBoom() {  // Sound1004
     for (std::size_t i = 0; i < low.size(); ++i)
         low[i] = rumbleFilter.Process(rumble.Next()) * SmoothStep(TimeOf(i), 0.0, 0.03) *
                  std::exp(-std::max(TimeOf(i) - 0.1, 0.0) / 0.2);
-    MixInto(s, low, 0.02, 1.2);
+    MixInto(s, low, 0.02, 0.8);
     // The far explosion.
     const double boomAt = 0.42;
     MixInto(s,
             Noise(
-                rng, len - boomAt, Type::LowPass, 0.8, [](double t) { return Glide(t, 1200.0, 200.0, 0.05); },
+                rng, len - boomAt, Type::LowPass, 0.8, [](double t) { return Glide(t, 2600.0, 400.0, 0.07); },
                 [](double t) { return Percussive(t, 0.003, 0.12); }),
-            boomAt, 1.0);
+            boomAt, 1.4);
     MixInto(s,
             Tone(
-                len - boomAt, [](double t) { return Glide(t, 65.0, 32.0, 0.08); },
+                len - boomAt, [](double t) { return Glide(t, 95.0, 45.0, 0.08); },
                 [](double t) { return Percussive(t, 0.003, 0.15); }),
-            boomAt, 0.8);
+            boomAt, 0.45);
     Saturate(s, 1.8);
     AddRoom(s, 0.9, 0.65, 0.5, 0.2);
-    return FinishOneShot(s, 0.08);
+    return FinishOneShot(s, 0.08, mix::kRocket);
 }
 
 Pcm BladeSwish() {  // Sound1005: the knife cutting the air
@@ -372,7 +384,7 @@ Pcm BladeSwish() {  // Sound1005: the knife cutting the air
             Struck(len - 0.09, 3150.0,
                    {{1.0, 0.12, 0.06}, {1.5016, 0.08, 0.05}, {2.1968, 0.06, 0.04}, {2.7968, 0.04, 0.03}}, 0.015),
             0.09, 0.6);
-    return FinishOneShot(s, 0.03);
+    return FinishOneShot(s, 0.03, mix::kBlade);
 }
 
 Pcm LaserZap() {  // Sound1006
@@ -400,7 +412,7 @@ Pcm LaserZap() {  // Sound1006
     MixInto(s, Noise(rng, len, Type::HighPass, 0.7, Fixed(5000.0), [](double t) { return Percussive(t, 0.001, 0.04); }),
             0.0, 0.12);
     Flange(s, 1.5, 0.8, 3.0, 0.6);
-    return FinishOneShot(s, 0.05);
+    return FinishOneShot(s, 0.05, mix::kLaser);
 }
 
 Pcm FlameRoar() {  // Sound1007: loops while the flamethrower is held
@@ -419,7 +431,7 @@ Pcm FlameRoar() {  // Sound1007: loops while the flamethrower is held
     }
     AddCrackle(s, rng, 28, 0.0, len, 2000.0, 5000.0, 0.15, 1.0);
     Saturate(s, 1.5);
-    return FinishLoop(s, loop, fade);
+    return FinishLoop(s, loop, fade, mix::kFlame);
 }
 
 Pcm WaterSpray() {  // Sound1008: loops while the water gun is held
@@ -444,7 +456,7 @@ Pcm WaterSpray() {  // Sound1008: loops while the water gun is held
                     [=](double t) { return Percussive(t, 0.001, dur / 3.0); }),
                 at, rng.Range(0.15, 0.35));
     }
-    return FinishLoop(s, loop, fade);
+    return FinishLoop(s, loop, fade, mix::kWater);
 }
 
 Pcm HeavyThud() {  // Sound1009: an axe or a stick landing hard
@@ -457,30 +469,30 @@ Pcm HeavyThud() {  // Sound1009: an axe or a stick landing hard
     for (double& x : s) x *= 0.5;
     MixInto(s,
             Tone(
-                len - hit, [](double t) { return Glide(t, 120.0, 55.0, 0.03); },
+                len - hit, [](double t) { return Glide(t, 160.0, 75.0, 0.03); },
                 [](double t) { return Percussive(t, 0.0008, 0.08); }),
-            hit, 1.0);
+            hit, 0.35);
     MixInto(
         s,
-        Noise(rng, len - hit, Type::LowPass, 0.8, Fixed(700.0), [](double t) { return Percussive(t, 0.0005, 0.035); }),
-        hit, 1.0);
+        Noise(rng, len - hit, Type::LowPass, 0.8, Fixed(1600.0), [](double t) { return Percussive(t, 0.0005, 0.05); }),
+        hit, 1.3);
     MixInto(s,
             Noise(rng, len - hit, Type::HighPass, 0.7, Fixed(2000.0),
-                  [](double t) { return Percussive(t, 0.0002, 0.003); }),
-            hit, 0.35);
+                  [](double t) { return Percussive(t, 0.0002, 0.004); }),
+            hit, 0.5);
     // Wood: a short burst ringing three body modes.
     const Signal burst =
         Noise(rng, 0.01, Type::LowPass, 0.7, Fixed(4000.0), [](double t) { return Percussive(t, 0.0002, 0.0008); });
-    const std::pair<double, double> modes[] = {{190.0, 0.6}, {480.0, 0.4}, {1250.0, 0.2}};
+    const std::pair<double, double> modes[] = {{190.0, 0.6}, {480.0, 0.6}, {1250.0, 0.5}, {2300.0, 0.25}};
     for (const auto& [hz, gain] : modes) {
         Signal ring = Silence(len - hit);
         Biquad mode(Type::BandPass, hz, 10.0);
         for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mode.Process(i < burst.size() ? burst[i] : 0.0);
         MixInto(s, ring, hit, gain * 20.0);  // a narrow mode keeps only a sliver of the burst's energy
     }
-    Saturate(s, 2.2);
+    Saturate(s, 3.0);
     AddRoom(s, 0.6, 0.5, 0.5, 0.12);
-    return FinishOneShot(s, 0.04);
+    return FinishOneShot(s, 0.04, mix::kHeavyThud);
 }
 
 Pcm BowTwang() {  // Sound1010: the string released, then the arrow hissing away
@@ -514,7 +526,7 @@ Pcm BowTwang() {  // Sound1010: the string released, then the arrow hissing away
                 rng, len - 0.03, 2.5, [](double t) { return Glide(t, 3200.0, 1400.0, 0.12); },
                 [](double t) { return Bell(t, 0.07, 0.045); }),
             0.03, 0.9);
-    return FinishOneShot(s, 0.06);
+    return FinishOneShot(s, 0.06, mix::kBow);
 }
 
 }  // namespace
@@ -539,6 +551,7 @@ void WriteSounds(const std::filesystem::path& soundDir) {
         {"Break", Break},
     };
     for (const auto& [name, make] : clips) WriteWav(soundDir / (std::string(name) + ".wav"), make());
+    for (const auto& [name, loop] : MusicLoops()) WriteWav(soundDir / (name + ".wav"), loop);
 }
 
 }  // namespace assetgen

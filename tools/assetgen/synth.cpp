@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <fstream>
+#include <numeric>
 #include <stdexcept>
 #include <string>
+
+#include "tools/assetgen/loudness.h"
 
 namespace assetgen::synth {
 
@@ -114,14 +118,66 @@ void RemoveDc(Signal& signal) {
     for (double& x : signal) x = highPass.Process(x);
 }
 
-Pcm Normalise(const Signal& signal) {
+// The gain that keeps every sample within `ceiling`: each sample's own limit, held from kLookAhead
+// samples before it (so the gain is already down when the peak comes), recovering with kRelease, then
+// smoothed over kLookAhead samples (an average of values that are each at or below the limit). A
+// circular signal is processed as three copies and the middle one kept, so the loop seam is seamless.
+std::vector<double> LimiterGain(const Signal& signal, double ceiling, bool circular) {
+    constexpr std::size_t kLookAhead = 88;  // 2 ms
+    const double release = 1.0 - std::exp(-1.0 / (0.06 * kSampleRate));
+    const std::size_t n = signal.size();
+    const std::size_t copies = circular ? 3 : 1;
+    const auto at = [&](std::size_t i) { return std::abs(signal[i % n]); };
+    const std::size_t total = n * copies;
+    std::vector<double> need(total);
+    for (std::size_t i = 0; i < total; ++i) need[i] = at(i) > ceiling ? ceiling / at(i) : 1.0;
+    // Sliding minimum over the next kLookAhead samples (indices kept in a queue of rising need).
+    std::vector<double> held(total);
+    std::deque<std::size_t> window;
+    for (std::size_t k = total; k-- > 0;) {
+        while (!window.empty() && need[window.back()] >= need[k]) window.pop_back();
+        window.push_back(k);
+        while (window.front() >= k + kLookAhead) window.pop_front();
+        held[k] = need[window.front()];
+    }
+    double level = 1.0;
+    for (double& g : held) g = level = std::min(g, level + (1.0 - level) * release);
+    std::vector<double> gain(n);
+    double sum = kLookAhead;  // as if the gain had been 1 before the start
+    for (std::size_t i = 0; i < total; ++i) {
+        sum += held[i] - (i >= kLookAhead ? held[i - kLookAhead] : 1.0);
+        if (i / n == copies / 2) gain[i % n] = sum / kLookAhead;
+    }
+    return gain;
+}
+
+constexpr double kMaxLimitDb = 6.0;
+
+// Gain to the loudness wanted, limiting what goes over the ceiling; the limiter takes a little
+// loudness back, so a few rounds close in on the target. The limiter never takes more than
+// kMaxLimitDb off a peak (beyond that a hit loses its snap): a recipe too peaky for its place falls
+// short of it, and the loudness test says so.
+Pcm Level(const Signal& signal, double loudestDb, bool circular) {
+    const double ceiling = std::pow(10.0, kCeilingDb / 20.0);
     double peak = 0.0;
     for (double x : signal) peak = std::max(peak, std::abs(x));
-    // −1 dBFS leaves headroom for the resampler and for two copies overlapping in the mixer.
-    const double gain = peak > 0.0 ? std::pow(10.0, -1.0 / 20.0) / peak : 0.0;
-    Pcm pcm(signal.size());
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        pcm[i] = static_cast<std::int16_t>(std::clamp<long>(std::lround(signal[i] * gain * 32767.0), -32767, 32767));
+    const double maxGain = peak > 0.0 ? ceiling / peak * std::pow(10.0, kMaxLimitDb / 20.0) : 1.0;
+    double gain = 1.0;
+    Signal out = signal;
+    for (int round = 0; round < 8; ++round) {
+        const double measured = Measure(out, kSampleRate).loudestDb;
+        if (measured < -150.0) break;
+        const double missing = loudestDb - measured;
+        if (round > 0 && std::abs(missing) < 0.05) break;
+        gain = std::min(gain * std::pow(10.0, missing / 20.0), maxGain);
+        for (std::size_t i = 0; i < signal.size(); ++i) out[i] = signal[i] * gain;
+        const std::vector<double> limit = LimiterGain(out, ceiling, circular);
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] *= limit[i];
+    }
+    Pcm pcm(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        pcm[i] = static_cast<std::int16_t>(
+            std::clamp<long>(std::lround(std::clamp(out[i], -ceiling, ceiling) * 32767.0), -32767, 32767));
     return pcm;
 }
 
@@ -155,7 +211,7 @@ void Flange(Signal& signal, double baseMs, double depthMs, double rateHz, double
     }
 }
 
-Pcm FinishOneShot(Signal signal, double fadeOutSeconds) {
+Pcm FinishOneShot(Signal signal, double fadeOutSeconds, double loudestDb) {
     RemoveDc(signal);
     const std::size_t fadeIn = std::min(SamplesOf(0.001), signal.size());
     for (std::size_t i = 0; i < fadeIn; ++i)
@@ -163,10 +219,10 @@ Pcm FinishOneShot(Signal signal, double fadeOutSeconds) {
     const std::size_t fadeOut = std::min(SamplesOf(fadeOutSeconds), signal.size());
     for (std::size_t i = 0; i < fadeOut; ++i)
         signal[signal.size() - 1 - i] *= SmoothStep(static_cast<double>(i), 0.0, static_cast<double>(fadeOut));
-    return Normalise(signal);
+    return Level(signal, loudestDb, false);
 }
 
-Pcm FinishLoop(Signal signal, double loopSeconds, double crossfadeSeconds) {
+Pcm FinishLoop(Signal signal, double loopSeconds, double crossfadeSeconds, double loudestDb) {
     RemoveDc(signal);
     const std::size_t length = SamplesOf(loopSeconds);
     const std::size_t fade = SamplesOf(crossfadeSeconds);
@@ -186,7 +242,14 @@ Pcm FinishLoop(Signal signal, double loopSeconds, double crossfadeSeconds) {
         if (before <= 0.0 && loop[i] >= 0.0 && step < bestStep) bestStep = step, best = i;
     }
     std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>(best), loop.end());
-    return Normalise(loop);
+    return Level(loop, loudestDb, true);
+}
+
+Pcm FinishMusic(Signal loop, double loudestDb) {
+    // Taking out the mean keeps the loop periodic (a filter would leave a seam where it started).
+    const double mean = std::accumulate(loop.begin(), loop.end(), 0.0) / static_cast<double>(loop.size());
+    for (double& x : loop) x -= mean;
+    return Level(loop, loudestDb, true);
 }
 
 void WriteWav(const std::filesystem::path& path, const Pcm& samples) {

@@ -1,6 +1,6 @@
 // Building blocks for the synthesised sounds: oscillators, coloured noise, RBJ biquad filters,
 // envelopes, saturation, a small room, and the finishing steps that turn a signal into a clean 16-bit
-// clip (DC removal, fades or a seamless loop, peak normalisation) written as WAV.
+// clip (DC removal, fades or a seamless loop, levelling to its place in the mix) written as WAV.
 #pragma once
 
 #include <algorithm>
@@ -144,12 +144,22 @@ void Flange(Signal& signal, double baseMs, double depthMs, double rateHz, double
 
 /// Finished 16-bit samples.
 using Pcm = std::vector<std::int16_t>;
-/// Remove DC, fade in over ~1 ms and out over fadeOutSeconds, peak-normalise to −1 dBFS.
-Pcm FinishOneShot(Signal signal, double fadeOutSeconds);
+
+/// Peaks of a finished clip stay at or below this, dBFS: headroom for the resampler and for overlaps.
+constexpr double kCeilingDb = -1.0;
+
+/// Remove DC, fade in over ~1 ms and out over fadeOutSeconds, then level the clip so its loudest 50 ms
+/// (A-weighted, Measure) reads loudestDb: the clip's place in the mix. Peaks the gain would push
+/// over kCeilingDb are held down by a look-ahead limiter.
+Pcm FinishOneShot(Signal signal, double fadeOutSeconds, double loudestDb);
 /// For sounds that repeat end to end (a held flamethrower): the last crossfadeSeconds of `signal` are
 /// blended into its start, so the clip of loopSeconds repeats with no seam; then the loop is rotated to
-/// start at a quiet upward zero crossing, so a single play neither starts nor ends with a click.
-Pcm FinishLoop(Signal signal, double loopSeconds, double crossfadeSeconds);
+/// start at a quiet upward zero crossing, so a single play neither starts nor ends with a click; then
+/// levelled as FinishOneShot (the limiter wraps around the seam).
+Pcm FinishLoop(Signal signal, double loopSeconds, double crossfadeSeconds, double loudestDb);
+/// Music already periodic (whatever rang past the end was folded back onto the start): levelled as a
+/// loop, without crossfade or rotation.
+Pcm FinishMusic(Signal loop, double loudestDb);
 
 /// Write mono 16-bit PCM at kSampleRate as a canonical 44-byte-header WAV file. Throws on failure.
 void WriteWav(const std::filesystem::path& path, const Pcm& samples);

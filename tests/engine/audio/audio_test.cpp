@@ -1,5 +1,6 @@
-// Audio on SDL's dummy driver: clips load and play, missing or broken
-// files are reported by path, one-shots overlap, and a run without a device is silent with one warning.
+// Audio on SDL's dummy driver: clips load and play, missing or broken files are reported by path,
+// one-shots overlap, a faded loop dies away under the next clip, and a run without a device is silent
+// with one warning.
 #include "engine/audio/audio.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,34 @@ TEST_F(AudioTest, LoopKeepsPlayingUntilStopped) {
     looping.Stop();
     EXPECT_FALSE(looping.isPlaying());
     EXPECT_EQ(Audio::PlayingChannels(), 0);
+}
+
+TEST_F(AudioTest, AFadedOutLoopDiesAwayOnItsOwnWhileTheNextClipStartsOverIt) {
+    const auto clip = Load("short.wav");
+    AudioSource& source = NewSource();
+    source.SetClip(clip);
+    source.SetLoop(true);
+    source.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // three passes of the clip
+    ASSERT_TRUE(source.isPlaying());
+
+    source.FadeOut(0.2f);
+    EXPECT_FALSE(source.isPlaying()) << "a fading clip no longer counts as the source's own";
+    EXPECT_EQ(source.fadingClips(), 1);
+    EXPECT_EQ(Audio::PlayingChannels(), 1) << "it fades, it is not cut off";
+    source.Play(0.2f);  // the next clip rises while the old one falls
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(Audio::PlayingChannels(), 2);
+    EXPECT_TRUE(EventuallyTrue([&] { return source.fadingClips() == 0; }, std::chrono::seconds(3)));
+    EXPECT_TRUE(source.isPlaying()) << "the loop that replaced it goes on";
+    EXPECT_EQ(Audio::PlayingChannels(), 1);
+
+    // Stop cuts fading clips too; a fade with nothing playing does nothing.
+    source.FadeOut(1.0f);
+    source.Stop();
+    EXPECT_EQ(Audio::PlayingChannels(), 0);
+    source.FadeOut(0.1f);
+    EXPECT_EQ(source.fadingClips(), 0);
 }
 
 TEST_F(AudioTest, UnreadableFilesYieldNullAndOneErrorNamingThePath) {

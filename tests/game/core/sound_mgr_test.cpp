@@ -1,11 +1,14 @@
+#include "game/core/sound_mgr.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_registry.h"
 #include "engine/base/time.h"
-#include "game/core/sound_mgr.h"
 #include "game/core/sound_types.h"
 
 namespace {
@@ -44,6 +47,48 @@ TEST_F(SoundMgrTest, SameEffectIsNotRepeatedWithinATenthOfASecond) {
     EXPECT_EQ(sound.playedCount(), 3);
 }
 
+TEST_F(SoundMgrTest, MusicGoesOnWhenAskedForAgainAndCrossfadesWhenItChanges) {
+    SoundMgr& sound = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+    Frames(1);
+    engine::AudioSource& music = *sound.bgSource();
+    sound.PlayMusic("MusicOutdoors");
+    ASSERT_TRUE(music.isPlaying());
+    const auto first = music.clip();
+    sound.PlayMusic("MusicOutdoors");  // the park after the beach: the same tune, not restarted
+    EXPECT_EQ(music.clip(), first);
+    EXPECT_EQ(music.fadingClips(), 0);
+    sound.PlayMusic("MusicPlayroom");
+    EXPECT_EQ(music.clip()->name(), "MusicPlayroom");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(music.fadingClips(), 1) << "the old tune fades under the new one";
+    sound.PlayMusic("NoSuchMusic");  // logged by the loader; the music plays on
+    EXPECT_EQ(music.clip()->name(), "MusicPlayroom");
+    sound.StopMusic();
+    EXPECT_FALSE(music.isPlaying());
+}
+
+// A held stream's sound repeats past the clip's own length and fades out when let go.
+TEST_F(SoundMgrTest, AHeldLoopRepeatsUntilLetGoThenFadesOut) {
+    SoundMgr& sound = engine::GameObject::Create("Launch")->AddComponent<SoundMgr>();
+    Frames(1);
+    engine::AudioSource& loop = *sound.loopSource();
+    sound.StartLoop("Sound1007");
+    ASSERT_TRUE(loop.isPlaying());
+    const float length = loop.clip()->length();
+    std::this_thread::sleep_for(std::chrono::duration<float>(length * 1.5f));  // the dummy driver plays in real time
+    EXPECT_TRUE(loop.isPlaying()) << "still going after " << length << " s of clip";
+    sound.StartLoop("Sound1007");  // a tick of the same stream changes nothing
+    EXPECT_EQ(sound.playedCount(), 1);
+
+    sound.StopLoop();
+    EXPECT_FALSE(loop.isPlaying());
+    EXPECT_EQ(loop.fadingClips(), 1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (loop.fadingClips() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(loop.fadingClips(), 0) << "the fade ends by itself";
+}
+
 TEST(SoundAndParticleNames, FormattedNamesParseToMembersOrNone) {
     EXPECT_EQ(ParseMemberOrNone<SoundType>("Sound1007"), SoundType::Sound1007);
     EXPECT_EQ(ParseMemberOrNone<SoundType>("Sound1011"), SoundType::None);
@@ -52,6 +97,7 @@ TEST(SoundAndParticleNames, FormattedNamesParseToMembersOrNone) {
     EXPECT_EQ(ParseMemberOrNone<ParticleType>("Effect_Hit1001"), ParticleType::None);
     EXPECT_EQ(static_cast<int>(ParticleType::Effect_Collect), 12);
     EXPECT_EQ(static_cast<int>(SoundType::Break), 15);
+    EXPECT_EQ(ParseMemberOrNone<SoundType>("MusicNight"), SoundType::MusicNight);
 }
 
 }  // namespace

@@ -8,14 +8,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_registry.h"
+#include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/render/material.h"
 #include "engine/render/render_registry.h"
 #include "engine/render/renderer_component.h"
-#include "engine/base/random.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "game/core/game_state_mgr.h"
@@ -50,7 +52,8 @@ struct LevelTest : testing::Test {
                R"({"name":"bgGreen","active":false}]})";
         std::filesystem::create_directories(dir / "Materials");
         for (int m = 1; m <= 5; ++m)
-            std::ofstream(dir / ("Materials/bg" + std::to_string(m) + ".json")) << R"({"shader":"Unlit","color":"#FFFFFFFF"})";
+            std::ofstream(dir / ("Materials/bg" + std::to_string(m) + ".json"))
+                << R"({"shader":"Unlit","color":"#FFFFFFFF"})";
         engine::RegisterRenderComponents();
         engine::RegisterBuiltinLoaders();
         engine::Resources::SetRoot(dir);
@@ -64,8 +67,8 @@ struct LevelTest : testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::RegisterAudioAssets();
         std::filesystem::create_directories(dir / "Sound");
-        std::filesystem::copy_file(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/Sound/Gold.wav", dir / "Sound/Gold.wav",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/Sound/Gold.wav",
+                                   dir / "Sound/Gold.wav", std::filesystem::copy_options::overwrite_existing);
         GameStateMgr::Instance() = GameStateMgr();
         for (SendType type : {SendType::LevelChange, SendType::StageLevelChange, SendType::LevelCreateComplete,
                               SendType::RestartGame, SendType::GreenScreenChange}) {
@@ -370,6 +373,29 @@ TEST_F(LevelTest, BackgroundsNeverRepeatAndFiveOnlyFollowsARepeatedFour) {
     ExpectCreateComplete(*created.back(), 1, 1, 0, false);
 }
 
+TEST_F(LevelTest, TheMusicFollowsTheBackdropsFamily) {
+    for (const char* music : {"MusicOutdoors", "MusicDojo", "MusicNight", "MusicPlayroom"})
+        std::filesystem::copy_file(
+            std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/Sound" / (std::string(music) + ".wav"),
+            dir / "Sound" / (std::string(music) + ".wav"));
+    // The park and the beach share a tune; the dojo, the night city and the playroom have their own.
+    const std::map<std::string, std::string> family = {{"bg1", "MusicOutdoors"},
+                                                       {"bg2", "MusicDojo"},
+                                                       {"bg3", "MusicNight"},
+                                                       {"bg4", "MusicOutdoors"},
+                                                       {"bg5", "MusicPlayroom"}};
+    StartAt(1, 0);
+    std::set<std::string> heard;
+    for (int k = 0; k < 40; ++k) {
+        const engine::AudioSource* music = SoundMgr::Instance()->bgSource();
+        ASSERT_TRUE(music->isPlaying());
+        EXPECT_EQ(music->clip()->name(), family.at(BackgroundMaterial())) << k;
+        heard.insert(music->clip()->name());
+        Send::SendMsg(SendType::ClearComplete);
+    }
+    EXPECT_EQ(heard.size(), 4u);
+}
+
 TEST_F(LevelTest, RewardsPayFiveHundredOrTwentyFiveHundredTimesTheMultiplier) {
     struct Case {
         int level;  // the level won
@@ -387,7 +413,9 @@ TEST_F(LevelTest, RewardsPayFiveHundredOrTwentyFiveHundredTimesTheMultiplier) {
         Send::SendMsg(SendType::AddLevel);
         ASSERT_TRUE(mgr.isReward);
         const int soundsBefore = SoundMgr::Instance()->playedCount();
-        for (int i = 0; i < 10; ++i) engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);  // sound spacing: each case's gold sound is a new play
+        for (int i = 0; i < 10; ++i)
+            engine::Scene::Current().RunFrame(
+                engine::Time::fixedDeltaTime);  // sound spacing: each case's gold sound is a new play
         if (c.multiplier == 0) {
             Send::SendMsg(SendType::AddOverReward);
             EXPECT_EQ(SoundMgr::Instance()->playedCount(), soundsBefore);

@@ -1,3 +1,5 @@
+#include "game/economy/settings_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include "engine/platform/services.h"
 #include "engine/store/store.h"
 #include "game/core/sound_mgr.h"
-#include "game/economy/settings_mgr.h"
 
 namespace {
 
@@ -55,6 +56,27 @@ TEST_F(SettingsTest, FreshStartHasBothSwitchesOnAndSoundOffSilencesEverything) {
     settings->PlaySound(SoundType::Win, true);
     EXPECT_EQ(sound->playedCount(), 1);
     EXPECT_FALSE(sound->bgSource()->isPlaying());
+}
+
+TEST_F(SettingsTest, TheSoundSwitchTakesTheMusicAndTheHeldLoopAlongAndBringsTheMusicBack) {
+    const auto playing = [&] { return sound->bgSource()->isPlaying() ? sound->bgSource()->clip()->name() : ""; };
+    settings->PlaySound(SoundType::MusicDojo, true);
+    EXPECT_EQ(playing(), "MusicDojo");
+    settings->PlayLoop(SoundType::Sound1007);
+    EXPECT_TRUE(sound->loopSource()->isPlaying());
+
+    settings->SetOpenMusic(false);
+    EXPECT_EQ(playing(), "");
+    EXPECT_EQ(sound->bgSource()->fadingClips(), 1) << "the music fades out rather than stopping dead";
+    EXPECT_FALSE(sound->loopSource()->isPlaying());
+    settings->PlaySound(SoundType::MusicNight, true);  // the backdrop changed while sound was off
+    settings->PlayLoop(SoundType::Sound1008);
+    EXPECT_EQ(playing(), "");
+    EXPECT_FALSE(sound->loopSource()->isPlaying());
+
+    settings->SetOpenMusic(true);
+    EXPECT_EQ(playing(), "MusicNight") << "sound back on plays the music of now";
+    EXPECT_EQ(settings->bgMusic(), SoundType::MusicNight);
 }
 
 TEST_F(SettingsTest, BurstOfHitsGivesOnePulsePerFifthOfASecond) {

@@ -1,10 +1,13 @@
 // The firearms on the headless game: the rifle's firing cycle, the double gun's pair, the rift
-// gun's spray and the flamethrower's stream, each driven by a finger on the battle window.
+// gun's spray and the flamethrower's stream and its sound, each driven by a finger on the battle window.
+#include <chrono>
 #include <map>
 #include <set>
+#include <string>
 
 #include "engine/base/math.h"
 #include "game/core/object_pool.h"
+#include "game/core/sound_mgr.h"
 #include "game/weapons/weapon_gun.h"
 #include "tests/game/weapons/weapon_game.h"
 
@@ -143,6 +146,29 @@ TEST_F(GunTest, StreamSwitchesItsVolumeOnAfterPointTwoSecondsAndGoesBackAfterThe
     for (const Posted* hit : hits) {
         EXPECT_GE(hit->frame, press + 12);
         EXPECT_EQ(MsgArg<float>(hit->args, 1), 0.0f);
+    }
+}
+
+// The roar and the spray repeat for as long as the stream is held and die away after the release.
+TEST_F(GunTest, AStreamsSoundLoopsWhileHeldAndFadesOutOnRelease) {
+    for (const int weapon : {1007, 1008}) {
+        SCOPED_TRACE(weapon);
+        StartBattle(weapon);
+        PressChest();
+        const engine::AudioSource& loop = *SoundMgr::Instance()->loopSource();
+        ASSERT_TRUE(loop.isPlaying());
+        EXPECT_EQ(loop.clip()->name(), "Sound" + std::to_string(weapon));
+        EXPECT_TRUE(loop.loop());
+        // Held well past the clip's length, on the wall clock (the dummy driver plays in real time).
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<float>(loop.clip()->length() * 1.5f);
+        while (std::chrono::steady_clock::now() < until) game->Frame();
+        EXPECT_TRUE(loop.isPlaying());
+
+        game->Release(Screen(kChest));
+        game->Frame();
+        EXPECT_FALSE(loop.isPlaying());
+        EXPECT_EQ(loop.fadingClips(), 1) << "let go, it fades rather than stopping dead";
     }
 }
 

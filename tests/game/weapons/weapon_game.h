@@ -32,6 +32,7 @@ protected:
 
     /// Boot to the main menu with weapon id chosen, press start, and record weapon traffic.
     void StartBattle(int weaponId) {
+        game.reset();  // the old game's teardown closes the store: it must not close the new game's
         game = std::make_unique<GameHarness>();
         LocalSave::SetInt(WeaponMgr::USE_WEAPON, weaponId);
         game->Boot();
