@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/ui/canvas.h"
 #include "game/core/object_pool.h"
@@ -298,6 +299,9 @@ struct Dimming {
     const char* window;
     const char* shade;  ///< below the window
 };
+void PrintTo(const Dimming& d, std::ostream* os) {
+    *os << d.window << ":" << d.shade;
+}
 struct OfferDimming : Offer, testing::WithParamInterface<Dimming> {};
 
 TEST_P(OfferDimming, CoversTheScreenFromTheFirstFrame) {
