@@ -44,6 +44,19 @@ Matrix4x4 RootMatrix(const RectTransform& root, float scale) {
     return glm::scale(m, Vector3(scale, scale, 1));
 }
 
+// From the space of a rectangle that fills its canvas to the root's space: its own rectangle
+// stretched over the root's.
+Matrix4x4 FillMatrix(const RectTransform& root, const RectTransform& rect) {
+    const Rect to = root.rect(), from = rect.rect();
+    const Vector3 stretch(from.width > 0 ? to.width / from.width : 1, from.height > 0 ? to.height / from.height : 1, 1);
+    const Matrix4x4 m = glm::scale(glm::translate(Matrix4x4(1), Vector3(to.x, to.y, 0)), stretch);
+    return glm::translate(m, Vector3(-from.x, -from.y, 0));
+}
+
+bool FillsCanvas(const GameObject& go) {
+    return ui::FirstElement<FillCanvas>(go, UiElement::Role::Fill) != nullptr;
+}
+
 }  // namespace
 
 float CanvasScaler::ScaleFor(Vector2 screenPx) const {
@@ -134,7 +147,8 @@ void Canvas::Rebuild() {
     clips_.clear();
     if (!PlaceRoot()) return;
     RectTransform* root = gameObject()->rectTransform();
-    Walk(root, RootMatrix(*root, scaleFactor()), {1, true, -1}, true);
+    rootToScreen_ = RootMatrix(*root, scaleFactor());
+    Walk(root, rootToScreen_, {1, true, -1}, true);
 }
 
 void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkState state, bool isRoot) {
@@ -143,7 +157,7 @@ void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkStat
     Graphic* graphic = nullptr;
     LayoutGroup* layout = nullptr;
     const ContentSizeFitter* fitter = nullptr;
-    bool masks = false;
+    bool masks = false, fills = false;
     ui::ForEachElement(*go, [&](UiElement& e) {
         switch (e.uiRole()) {
             case UiElement::Role::Group: {
@@ -169,13 +183,17 @@ void Canvas::Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkStat
             case UiElement::Role::Fitter:
                 if (!fitter) fitter = static_cast<const ContentSizeFitter*>(&e);
                 break;
+            case UiElement::Role::Fill:
+                fills = true;
+                break;
         }
     });
     if (fitter) ui::ApplyFitter(*rect, *fitter);
     Matrix4x4 toScreen = parentToScreen;
     if (!isRoot) {
         rect->SyncLayout();
-        toScreen = parentToScreen * ui::LocalMatrix(*rect);
+        toScreen = fills ? rootToScreen_ * FillMatrix(*gameObject()->rectTransform(), *rect)
+                         : parentToScreen * ui::LocalMatrix(*rect);
     }
     nodes_.push_back({rect, graphic, toScreen, state.alpha, state.blocks, state.clip});
     if (masks) {
@@ -261,15 +279,22 @@ Matrix4x4 ToScreen(const RectTransform& rect) {
     const std::vector<RectTransform*> chain = SyncedChain(rect);
     Canvas* canvas = chain.front()->gameObject()->GetComponent<Canvas>();
     if (!canvas) return Matrix4x4(1);
-    Matrix4x4 m = RootMatrix(*chain.front(), canvas->scaleFactor());
-    for (std::size_t i = 1; i < chain.size(); ++i) m = m * LocalMatrix(*chain[i]);
+    const Matrix4x4 rootToScreen = RootMatrix(*chain.front(), canvas->scaleFactor());
+    Matrix4x4 m = rootToScreen;
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        m = FillsCanvas(*chain[i]->gameObject()) ? rootToScreen * FillMatrix(*chain.front(), *chain[i])
+                                                 : m * LocalMatrix(*chain[i]);
     return m;
 }
 
 Matrix4x4 RelativeMatrix(const RectTransform& rect, const RectTransform& ancestor) {
     const std::vector<RectTransform*> chain = SyncedChain(rect);
     Matrix4x4 m(1);
-    for (auto it = chain.rbegin(); it != chain.rend() && *it != &ancestor; ++it) m = LocalMatrix(**it) * m;
+    for (auto it = chain.rbegin(); it != chain.rend() && *it != &ancestor; ++it) {
+        // A rectangle filling the canvas is placed by the canvas, not by the chain above it.
+        if (FillsCanvas(*(*it)->gameObject())) return glm::inverse(ToScreen(ancestor)) * ToScreen(rect);
+        m = LocalMatrix(**it) * m;
+    }
     return m;
 }
 

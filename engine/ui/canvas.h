@@ -64,6 +64,15 @@ public:
     Role uiRole() const override { return Role::Mask; }
 };
 
+/// Lays its rectangle over the whole canvas, whatever the position, scale or rotation of the
+/// rectangles above it: a pop-up's dimming mask covers the screen from the first frame while the
+/// pop-up scales in. Its children follow it; group opacity, raycast blocking and clipping from
+/// above still apply.
+class FillCanvas : public UiElement {
+public:
+    Role uiRole() const override { return Role::Fill; }
+};
+
 /// One rectangle of a canvas as the last layout walk saw it.
 struct UiNode {
     RectTransform* rect = nullptr;
@@ -118,6 +127,8 @@ private:
         int clip;
     };
     void Walk(RectTransform* rect, const Matrix4x4& parentToScreen, WalkState state, bool isRoot);
+
+    Matrix4x4 rootToScreen_{1};  ///< the root rectangle's placement in the last walk
 
     std::vector<UiNode> nodes_;
     std::vector<Rect> clips_;

@@ -1,6 +1,6 @@
 // UiElement: the base of the components the canvas's layout walk reads on every rectangle
-// (graphics, canvas groups, masks, layout groups, size fitters). The walk finds them with one
-// type test per component and asks each what it is, which keeps a frame's walk cheap.
+// (graphics, canvas groups, masks, layout groups, size fitters, canvas fills). The walk finds
+// them with one type test per component and asks each what it is, which keeps a frame's walk cheap.
 #pragma once
 
 #include "engine/scene/game_object.h"
@@ -9,7 +9,7 @@ namespace engine {
 
 class UiElement : public Behaviour {
 public:
-    enum class Role { Graphic, Group, Mask, LayoutGroup, Fitter };
+    enum class Role { Graphic, Group, Mask, LayoutGroup, Fitter, Fill };
     virtual Role uiRole() const = 0;
     bool wantsUpdate() const override { return false; }
 };

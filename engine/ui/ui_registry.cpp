@@ -300,6 +300,7 @@ void RegisterUiComponents() {
         g.ignoreParentGroups = Bool(j, "ignoreParentGroups", g.ignoreParentGroups);
     });
     ComponentRegistry::Register<RectMask2D>("RectMask2D");
+    ComponentRegistry::Register<FillCanvas>("FillCanvas");
     ComponentRegistry::Register<Image>("Image", ReadImage);
     ComponentRegistry::Register<Text>("Text", ReadText);
     ComponentRegistry::Register<Button>(

@@ -9,6 +9,7 @@
 #include "game/economy/settings_mgr.h"
 #include "game/economy/shop_mgr.h"
 #include "game/levels/level_mgr.h"
+#include "game/ui/loading_window.h"
 #include "game/ui/offer_windows.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_mgr.h"
@@ -72,6 +73,26 @@ void BattleMgr::OnGameWin(const MsgArgs&) {
     CoDelegator::Coroutine(CoDelayWin(1.5f), "CoDelayWin");
 }
 
+namespace {
+
+// The offer opens on the menu once the loading screen has faded out, so the two never show at
+// once; should the game have left the menu by then, the offer stays pending for the next visit.
+template <typename OfferWindow>
+void OpenOfferAfterLoading(int weaponID) {
+    auto open = [weaponID] {
+        if (GameStateMgr::Instance().curState != GameState::Main) return;
+        WindowMgr::Instance().OpenWindow<OfferWindow>();
+        if (OfferWindow* window = OfferWindow::Instance()) window->SetData(weaponID);
+    };
+    if (LoadingWindow* loading = LoadingWindow::Instance()) {
+        loading->AfterHidden(open);
+    } else {
+        open();
+    }
+}
+
+}  // namespace
+
 engine::Routine BattleMgr::CoDelayWin(float time) {
     co_await engine::WaitForSeconds{time};
     GameStateMgr::Instance().SwitchState(GameState::GameOver);
@@ -84,16 +105,14 @@ void BattleMgr::OnChangeState(const MsgArgs& args) {
     if (level.IsShowNewWeapon()) {
         if (const int id = ShopMgr::Instance().GetNewWeaponID(); id != 0) {
             WindowMgr::Instance().CloseWindow("MainWindow");
-            WindowMgr::Instance().OpenWindow("NewWeaponWindow");
-            if (NewWeaponWindow* window = NewWeaponWindow::Instance()) window->SetData(id);
+            OpenOfferAfterLoading<NewWeaponWindow>(id);
             return;
         }
         Send::SendMsg(SendType::DisableNewWeaponState);
     } else if (level.IsShowTryWeapon()) {
         if (const int id = ShopMgr::Instance().GetTryWeaponID(); id != 0) {
             WindowMgr::Instance().CloseWindow("MainWindow");
-            WindowMgr::Instance().OpenWindow("TryWeaponWindow");
-            if (TryWeaponWindow* window = TryWeaponWindow::Instance()) window->SetData(id);
+            OpenOfferAfterLoading<TryWeaponWindow>(id);
             return;
         }
         Send::SendMsg(SendType::DisableTryWeaponState);

@@ -19,12 +19,16 @@ void LevelChooseItemView::Init(engine::GameObject* cell) {
     if (engine::Transform* t = cell->transform()->Find("imgChoose")) chooseGO = t->gameObject();
     txtTest = Util::GetChildControl<engine::Text>(cell, "test");
     txtLock = Util::GetChildControl<engine::Text>(cell, "imgDark/txtLock");
+    txtNum = Util::GetChildControl<engine::Text>(cell, "txtNum");
     if (btn) btn->onClick.AddListener(this, &LevelChooseItemView::OnBtnClick);
 }
 
 void LevelChooseItemView::SetData(int id) {
     LevelMgr& levels = LevelMgr::Instance();
     if (txtLock) txtLock->SetText(std::to_string(id));
+    // A playable cell is numbered too, in its corner, so the list reads in order past the doll
+    // pictures.
+    if (txtNum) txtNum->SetText(std::to_string(id));
     chooseLevel = levels.GetCreateLevel(id, level, stageLevel);
 
     const int stageIndex = stageLevel - 1;
@@ -43,6 +47,7 @@ void LevelChooseItemView::SetData(int id) {
     if (lockGO) lockGO->SetActive(locked);
     if (chooseGO) chooseGO->SetActive(state == LevelChooseState::Current);
     if (imgRole) imgRole->gameObject()->SetActive(!locked);
+    if (txtNum) txtNum->gameObject()->SetActive(!locked);
     if (txtTest) txtTest->SetText(engine::Format("{0} : {1}-{2}", id, level, stageLevel));
     if (!locked) ToolMgr::SetSprite(imgRole.Get(), "Doll" + chooseLevel, "Dolls", false);
     if (itemGO_) itemGO_->SetActive(true);

@@ -41,6 +41,7 @@ public:
     int stageLevel = 1;                 ///< from 1
     engine::Ref<engine::Text> txtTest;  ///< "test": id : level-stage
     engine::Ref<engine::Text> txtLock;  ///< "imgDark/txtLock": the cell's number
+    engine::Ref<engine::Text> txtNum;   ///< "txtNum": the cell's number on a playable cell
 
 private:
     engine::Ref<engine::GameObject> itemGO_;

@@ -11,7 +11,16 @@
 
 StageItemView::StageItemView(engine::GameObject* go) : itemGO_(go) {
     imgIcon = go ? go->GetComponent<engine::Image>() : nullptr;
-    if (go) go->SetActive(false);
+    if (!go) return;
+    engine::GameObject* check = engine::GameObject::Create("imgCheck", go->transform(), true);
+    check->SetLayer(go->layer());
+    check->rectTransform()->SetSizeDelta(engine::Vector2(kCheckSize));
+    engine::Image& image = check->AddComponent<engine::Image>();
+    image.raycastTarget = false;
+    ToolMgr::SetSprite(&image, "check", "UI", false);
+    check->SetActive(false);
+    imgCheck = check;
+    go->SetActive(false);
 }
 
 void StageItemView::SetData(bool isBoss, bool isVIP, StageState stageState) {
@@ -34,6 +43,7 @@ void StageItemView::SetData(bool isBoss, bool isVIP, StageState stageState) {
     }
     ToolMgr::SetSprite(imgIcon.Get(), sprite, "UI", true);
     if (imgIcon) imgIcon->SetColor(ToolMgr::HexToColor(color));
+    if (imgCheck) imgCheck->SetActive(stageState == StageState::Pass);
     if (itemGO_) itemGO_->SetActive(true);
 }
 

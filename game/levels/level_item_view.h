@@ -1,6 +1,7 @@
 // The level header at the top of the main and battle windows: the level number, one marker per
-// stage of the current level (passed, current, still to come; the fifth a boss, a reward level's
-// one marker in gold) and the gold balance, which counts to each new amount while shown.
+// stage of the current level (passed ones checked, current, still to come; the fifth a boss, a
+// reward level's one marker in gold) and the gold balance, which counts to each new amount while
+// shown.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,10 @@ enum class StageState : int { Pass = 0, Current = 1, UnPass = 2 };
 /// One stage marker of the header.
 class StageItemView {
 public:
-    /// Takes the marker's image and hides it.
+    /// Side of the check mark on a passed marker, canvas units.
+    static constexpr float kCheckSize = 40;
+
+    /// Takes the marker's image, gives it a hidden check mark and hides it.
     explicit StageItemView(engine::GameObject* go);
 
     engine::GameObject* ItemGO() const { return itemGO_.Get(); }
@@ -28,6 +32,8 @@ public:
     void ClearData();
 
     engine::Ref<engine::Image> imgIcon;
+    /// The check mark over a passed stage: its pass colour alone reads as greyed out.
+    engine::Ref<engine::GameObject> imgCheck;
     std::string colorCurrent = "AF83FFFF";
     std::string colorUnPass = "FFFFFFFF";
     std::string colorPass = "80719CFF";

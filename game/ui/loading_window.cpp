@@ -11,6 +11,23 @@ void LoadingWindow::InitCtrl() {
 void LoadingWindow::OnPreOpen() {
     fill = 0;
     if (imgFill) imgFill->SetFillAmount(0);
+    afterHidden_.clear();
+}
+
+void LoadingWindow::OnClose() {
+    BaseWindow::OnClose();
+    // A copy: what runs may open the loading screen again.
+    const std::vector<std::function<void()>> waiting = std::move(afterHidden_);
+    afterHidden_.clear();
+    for (const auto& fn : waiting) fn();
+}
+
+void LoadingWindow::AfterHidden(std::function<void()> fn) {
+    if (!gameObject()->activeSelf()) {
+        fn();
+        return;
+    }
+    afterHidden_.push_back(std::move(fn));
 }
 
 void LoadingWindow::InitMsg() {

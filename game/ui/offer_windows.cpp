@@ -201,6 +201,8 @@ void VipEnterWindow::CreateDoll() {
     const int id = level.CurCreateLevel() * 1000 + level.StageLevel() + 1;
     Send::SendMsg(SendType::TryLoadRoleData, {id});
     PlacePreview();
+    // Fitted at the window's full size; the open animation then grows it from nothing.
+    if (previewAnchor) previewAnchor->transform()->SetLocalScale(engine::Vector3(1));
     engine::Transform* parent = previewAnchor ? previewAnchor->transform() : nullptr;
     engine::GameObject* go = ObjectPool::Instance().Get("UIRole", "UIDoll" + std::to_string(id), parent, false);
     if (!go) go = ObjectPool::Instance().Get("UIRole", "UIDoll" + std::to_string(kFallbackDoll), parent, false);
@@ -208,6 +210,22 @@ void VipEnterWindow::CreateDoll() {
     itemGO = go;
     go->SetActive(true);
     FitPreview(*go);
+    // Until the first step after the open animation has begun, the window's size is not known.
+    WindowCtrl::SetActive(previewAnchor.Get(), false);
+}
+
+void VipEnterWindow::LateUpdate() {
+    FollowWindow();
+}
+
+void VipEnterWindow::FollowWindow() {
+    if (!previewAnchor || !itemGO) return;
+    const float scale = transform()->localScale().x;
+    const bool shown = scale >= kPreviewMinScale;
+    previewAnchor->SetActive(shown);
+    if (!shown) return;
+    PlacePreview();
+    previewAnchor->transform()->SetLocalScale(engine::Vector3(scale));
 }
 
 void VipEnterWindow::PlacePreview() {

@@ -1,7 +1,7 @@
 // The three offers made for a rewarded advertisement: NewWeaponWindow (a newly earned weapon,
 // unlocked whichever button ends it), TryWeaponWindow (a locked weapon free for the coming
 // stage) and VipEnterWindow (entry to the reward level, with its doll shown in front of the
-// camera while the offer is open).
+// camera while the offer is open, growing and shrinking with the window's animations).
 #pragma once
 
 #include <string>
@@ -68,6 +68,9 @@ public:
     static constexpr float kPreviewDistance = 3.2f;
     static constexpr float kPreviewTurn = -18;
     static constexpr float kPreviewFill = 0.9f;
+    /// Below this scale of the window (early in its open animation, late in its close) the
+    /// preview is not drawn.
+    static constexpr float kPreviewMinScale = 0.02f;
 
     void InitCtrl() override;
     void OnPreOpen() override;
@@ -76,6 +79,9 @@ public:
     void InitMsg() override;
     void ClearMsg() override;
     void OnApplicationQuit() override;
+    bool wantsLateUpdate() const override { return true; }
+    /// After the tweens of the frame: the preview follows the window's scale.
+    void LateUpdate() override;
 
     /// Loads and shows the reward level's doll.
     void CreateDoll();
@@ -94,6 +100,9 @@ public:
 private:
     /// Places the preview anchor in front of the camera, where charPoint shows on screen.
     void PlacePreview();
+    /// Scales the preview anchor with the window and keeps it on charPoint; hidden while the
+    /// window is too small to show it.
+    void FollowWindow();
     /// Scales and centres the doll (made for canvas units) on the spot, on the default layer.
     void FitPreview(engine::GameObject& doll);
 };

@@ -22,6 +22,7 @@ ShopItemView::ShopItemView(engine::GameObject* go) : itemGo(go) {
     btnClick = go ? go->GetComponent<engine::Button>() : nullptr;
     txtCost = Util::GetChildControl<engine::Text>(go, "imgDark/imgMoney/txtCost");
     txtLevel = Util::GetChildControl<engine::Text>(go, "imgDark/txtLevel");
+    txtUnlockLevel = Util::GetChildControl<engine::Text>(go, "imgDark/txtUnlockLevel");
     imgChoose = WindowCtrl::Object(go, "imgChoose");
     imgGun = Util::GetChildControl<engine::Image>(go, "imgGun");
     imgMoney = WindowCtrl::Object(go, "imgDark/imgMoney");
@@ -44,6 +45,12 @@ void ShopItemView::SetData(ShopItemInfo* item) {
     if (txtLevel) {
         if (!gold && !ad) txtLevel->SetText("锁定");
         txtLevel->gameObject()->SetActive(!gold && !ad);
+    }
+    if (txtUnlockLevel) {
+        // Under "锁定", the level on which the entry unlocks by itself.
+        const bool byLevel = !gold && !ad && ref.Stage > 0;
+        if (byLevel) txtUnlockLevel->SetText("关卡 " + std::to_string(ref.Stage));
+        txtUnlockLevel->gameObject()->SetActive(byLevel);
     }
     if (!ad) {
         WindowCtrl::SetActive(imgAD.Get(), false);

@@ -33,6 +33,7 @@ public:
     engine::Ref<engine::Button> btnClick;
     engine::Ref<engine::Text> txtCost;          ///< "imgDark/imgMoney/txtCost"
     engine::Ref<engine::Text> txtLevel;         ///< "imgDark/txtLevel"
+    engine::Ref<engine::Text> txtUnlockLevel;   ///< "imgDark/txtUnlockLevel": the level a level entry unlocks on
     engine::Ref<engine::GameObject> imgChoose;  ///< "imgChoose"
     engine::Ref<engine::Image> imgGun;          ///< "imgGun"
     engine::Ref<engine::GameObject> imgMoney;   ///< "imgDark/imgMoney"

@@ -1,6 +1,7 @@
 // Which object the pointer hits: the window layers in their order, later siblings over earlier
 // ones, targets that let the pointer through (raycast target off, disabled, inactive, a canvas
-// group that does not block, a clipping mask), and several canvases by sorting order.
+// group that does not block, a clipping mask), a rectangle that fills the canvas whatever its
+// parents' placement, and several canvases by sorting order.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -113,6 +114,25 @@ TEST_F(HitScene, MaskClipsItsSubtreeForHits) {
     AddImage(tall);
     EXPECT_EQ(HitName(At({0, -300})), "Tall");
     EXPECT_EQ(HitName(At({0, -180})), "Backdrop") << "the part outside the viewport is clipped away";
+}
+
+TEST_F(HitScene, ACanvasFillCoversTheScreenUnderAPopupScaledToNothing) {
+    // A pop-up opening: scaled to nothing and off centre; its dimming fills the canvas all the same.
+    RectTransform* popup = Box("Popup", layers[1], {0.5f, 0.5f}, {120, 80}, {300, 300});
+    popup->SetLocalScale(Vector3(0));
+    RectTransform* dim = Stretch("Dim", popup);
+    AddImage(dim);
+    dim->gameObject()->AddComponent<FillCanvas>();
+    const Rect screen = ui::ScreenRect(*dim);
+    EXPECT_NEAR(screen.x, 0, 0.01f);
+    EXPECT_NEAR(screen.y, 0, 0.01f);
+    EXPECT_NEAR(screen.width, static_cast<float>(Screen::width()), 0.01f);
+    EXPECT_NEAR(screen.height, static_cast<float>(Screen::height()), 0.01f);
+    EXPECT_EQ(HitName(At({-340, -600})), "Dim") << "a corner of the screen";
+    EXPECT_EQ(HitName(At({0, 300})), "Dim") << "over the dialog below it";
+    // It keeps the pop-up's group: a closing pop-up lets the pointer through its dimming too.
+    popup->gameObject()->AddComponent<CanvasGroup>().blocksRaycasts = false;
+    EXPECT_EQ(HitName(At({-340, -600})), "Backdrop");
 }
 
 TEST_F(HitScene, HigherSortingOrderCanvasIsTriedFirst) {

@@ -1,7 +1,12 @@
 // The offers on the booted game: the new weapon after the level that brings it (unlocked by any
-// button), the trial on level 1, the reward level with its doll, and abandoned advertisements.
+// button, and only once the loading screen is gone), the trial on level 1, the reward level with
+// its doll growing with its window, abandoned advertisements, and the dimming behind each offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+
+#include "engine/ui/canvas.h"
 #include "game/core/object_pool.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/offer_windows.h"
@@ -55,6 +60,26 @@ TEST_F(NewWeaponOffer, OpensInsteadOfTheMenuAndSkipUnlocksTheWeaponToo) {
     EXPECT_EQ(WeaponMgr::Instance().UseWeaponID(), nerf->WeaponID());
     EXPECT_FALSE(LevelMgr::Instance().IsShowNewWeapon());
     EXPECT_TRUE(LevelMgr::Instance().IsShowTryWeapon());
+}
+
+TEST_F(NewWeaponOffer, WaitsUntilTheLoadingScreenHasFadedOut) {
+    // Back to the menu through the loading screen, the offer still pending.
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    const BaseWindow* loading = WindowMgr::Instance().GetWindow("LoadingWindow");
+    ASSERT_NE(loading, nullptr);
+    int fadingOverTheMenu = 0;
+    for (int frame = 0; frame < 120 && !IsOpen("NewWeaponWindow"); ++frame) {
+        game.Frame();
+        const bool loadingShown = loading->gameObject()->activeSelf();
+        if (loadingShown && GameStateMgr::Instance().curState == GameState::Main) ++fadingOverTheMenu;
+        EXPECT_FALSE(loadingShown && IsOpen("NewWeaponWindow")) << "both shown on frame " << frame;
+    }
+    EXPECT_GT(fadingOverTheMenu, 10) << "the loading screen fades out once the menu is up";
+    ASSERT_TRUE(IsOpen("NewWeaponWindow"));
+    EXPECT_FALSE(loading->gameObject()->activeSelf());
+    EXPECT_FALSE(IsOpen("MainWindow"));
+    EXPECT_EQ(ShopMgr::Instance().FindByWeapon(NewWeaponWindow::Instance()->WeaponID)->refShop.ShopId, 1005);
 }
 
 struct NoNewWeapon : Offer {
@@ -205,6 +230,46 @@ TEST_F(VipOffer, ShowsTheRewardDollInTheSceneAndCountsToTheReward) {
     EXPECT_EQ(w->itemGO.Get(), doll);  // the same doll from the pool
 }
 
+// The doll's height on screen in pixels; 0 while it is not drawn.
+float ScreenHeight(const engine::GameObject& doll) {
+    if (!doll.activeInHierarchy()) return 0;
+    float lo = 1e9f, hi = -1e9f;
+    for (const engine::Transform* t : doll.GetComponentsInChildren<engine::Transform>()) {
+        const float y = GameHarness::ScreenPoint(t->position()).y;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    return hi - lo;
+}
+
+TEST_F(VipOffer, TheDollGrowsWithItsWindowAndIsFullSizeOnlyOnceOpen) {
+    WindowMgr::Instance().CloseWindow("MainWindow");
+    WindowMgr::Instance().OpenWindow("VipEnterWindow");
+    VipEnterWindow* w = VipEnterWindow::Instance();
+    ASSERT_NE(w->itemGO.Get(), nullptr);
+    const engine::GameObject& doll = *w->itemGO.Get();
+    EXPECT_EQ(ScreenHeight(doll), 0) << "not drawn on the frame the window starts opening";
+    struct Step {
+        float windowScale, height;
+    };
+    std::vector<Step> opening;
+    for (int frame = 0; frame < 30 && w->transform()->localScale().x < 1; ++frame) {
+        game.Frame();
+        opening.push_back({w->transform()->localScale().x, ScreenHeight(doll)});
+    }
+    game.Frames(5);
+    const float full = ScreenHeight(doll);
+    ASSERT_GT(full, 100) << "open, the doll stands in its frame";
+    ASSERT_GE(opening.size(), 10u);
+    opening.pop_back();  // the window's last step reaches full size
+    for (std::size_t i = 0; i < opening.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(opening[i].height, opening[i].windowScale * full + 2) << "no larger than its window";
+        EXPECT_LT(opening[i].height, full);
+    }
+    EXPECT_GT(opening[opening.size() / 2].height, 0) << "it grows with the window, not after it";
+}
+
 TEST_F(VipOffer, AMissingDollTemplateShowsTheFirstRewardDoll) {
     LevelMgr::Instance().SetCurCreateLevel(98);
     VipEnterWindow* w = Open();
@@ -227,5 +292,52 @@ TEST_F(VipOffer, SkipPassesOverTheRewardLevelWithAnInterstitialAndAPaidVideoEnte
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
     EXPECT_FALSE(IsOpen("VipEnterWindow"));
 }
+
+// The dimming behind an offer covers the whole screen from the frame the offer starts opening,
+// while its panel scales in from nothing.
+struct Dimming {
+    const char* window;
+    const char* shade;  ///< below the window
+};
+void PrintTo(const Dimming& d, std::ostream* os) {
+    *os << d.window << ":" << d.shade;
+}
+struct OfferDimming : Offer, testing::WithParamInterface<Dimming> {};
+
+TEST_P(OfferDimming, CoversTheScreenFromTheFirstFrame) {
+    WindowMgr::Instance().CloseWindow("MainWindow");
+    WindowMgr::Instance().OpenWindow(GetParam().window);
+    const BaseWindow* w = WindowMgr::Instance().GetWindow(GetParam().window);
+    ASSERT_NE(w, nullptr);
+    const engine::Transform* shade = w->transform()->Find(GetParam().shade);
+    ASSERT_NE(shade, nullptr);
+    const auto* image = shade->gameObject()->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const engine::Rect screen{0, 0, 540, 960};
+    const engine::RectTransform& rect = *shade->gameObject()->rectTransform();
+    int stepped = 0;
+    for (const int frame : {0, 1, 2, 5}) {
+        SCOPED_TRACE(frame);
+        game.Frames(frame - stepped);
+        stepped = frame;
+        EXPECT_LT(w->transform()->localScale().x, 1) << "the panel is still scaling in";
+        engine::Canvas::RebuildAll();
+        const engine::UiNode* node = engine::ui::CanvasOf(*shade)->NodeOf(image);
+        ASSERT_NE(node, nullptr) << "drawn";
+        // As drawn and hit, and as the helpers that place things on screen see it.
+        for (const engine::Rect& r :
+             {engine::ui::TransformRect(node->toScreen, rect.rect()), engine::ui::ScreenRect(rect)}) {
+            EXPECT_NEAR(r.x, screen.x, 0.5f);
+            EXPECT_NEAR(r.y, screen.y, 0.5f);
+            EXPECT_NEAR(r.width, screen.width, 0.5f);
+            EXPECT_NEAR(r.height, screen.height, 0.5f);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, OfferDimming,
+                         testing::Values(Dimming{"NewWeaponWindow", "Mask"}, Dimming{"TryWeaponWindow", "Mask"},
+                                         Dimming{"VipEnterWindow", "Root/shade"}),
+                         [](const testing::TestParamInfo<Dimming>& p) { return std::string(p.param.window); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/base/random.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/battle/battle_mgr.h"
@@ -245,11 +246,17 @@ TEST_F(ShopWindowTest, EveryWeaponIsListedWithItsState) {
     ShopItemView& stick = View(shop, 1002);  // level
     EXPECT_EQ(stick.txtLevel->text(), "锁定");
     EXPECT_TRUE(stick.txtLevel->gameObject()->activeSelf());
+    EXPECT_EQ(stick.txtUnlockLevel->text(), "关卡 2") << "the level that unlocks it, under the lock";
+    EXPECT_TRUE(stick.txtUnlockLevel->gameObject()->activeInHierarchy());
+    EXPECT_LT(engine::ui::ScreenRect(*stick.txtUnlockLevel->rectTransform()).y,
+              engine::ui::ScreenRect(*stick.txtLevel->rectTransform()).y);
     EXPECT_FALSE(stick.imgMoney->activeSelf());
+    EXPECT_FALSE(axe.txtUnlockLevel->gameObject()->activeSelf()) << "a gold entry names no level";
     ShopItemView& laser = View(shop, 1008);  // advertisement
     EXPECT_TRUE(laser.imgAD->activeSelf());
     EXPECT_TRUE(laser.imgADBG->activeSelf());
     EXPECT_FALSE(laser.txtCost->gameObject()->activeSelf());
+    EXPECT_FALSE(laser.txtUnlockLevel->gameObject()->activeSelf());
     // The entries stack from the top of the list.
     EXPECT_GT(shop->itemProxyList[0]->itemGo->rectTransform()->anchoredPosition.y,
               shop->itemProxyList[3]->itemGo->rectTransform()->anchoredPosition.y);

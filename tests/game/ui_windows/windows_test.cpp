@@ -130,6 +130,9 @@ TEST_F(WindowsTest, MainMenuHeaderFollowsTheLevelAndTheGoldWhileOpen) {
         EXPECT_TRUE(marker.ItemGO()->activeSelf());
         EXPECT_EQ(marker.imgIcon->sprite->name, i == 4 ? "level_boss" : "level_noraml");
         EXPECT_EQ(marker.imgIcon->color, ToolMgr::HexToColor(i == 4 ? "AF83FFFF" : "80719CFF"));
+        // Passed stages read as done: a check mark over the marker, none on the current stage.
+        EXPECT_EQ(marker.imgCheck->activeSelf(), i < 4);
+        EXPECT_EQ(marker.imgCheck->GetComponent<engine::Image>()->sprite->name, "check");
         EXPECT_EQ(marker.ItemGO()->transform()->parent(), header.transListParent.Get());
     }
     EXPECT_FALSE(header.itemPrefab->activeSelf()) << "the marker template stays hidden";
@@ -293,6 +296,7 @@ TEST_F(WindowsTest, LevelListOfAFreshInstallHas49CellsRecycledWhileScrolling) {
     }
     engine::GameObject* second = list.CellOf(2);
     EXPECT_TRUE(second->transform()->Find("imgDark")->gameObject()->activeSelf());
+    EXPECT_FALSE(second->transform()->Find("txtNum")->gameObject()->activeSelf()) << "the cover carries it";
     EXPECT_EQ(second->transform()->Find("imgDark/txtLock")->gameObject()->GetComponent<engine::Text>()->text(), "2");
     EXPECT_FALSE(second->transform()->Find("imgRole")->gameObject()->activeSelf());
     engine::GameObject* first = list.CellOf(1);
@@ -334,6 +338,14 @@ TEST_F(WindowsTest, LevelListUnlocksUpToTheFurthestPointAndATapChoosesThatStage)
         EXPECT_EQ(c.state, c.id == 13  ? LevelChooseState::Current
                            : c.id < 13 ? LevelChooseState::Unlock
                                        : LevelChooseState::Lock);
+    }
+    // Playable cells are numbered like the locked ones, beside their doll.
+    for (const int id : {1, 12, 13}) {
+        SCOPED_TRACE(id);
+        const engine::Transform* number = list.CellOf(id)->transform()->Find("txtNum");
+        ASSERT_NE(number, nullptr);
+        EXPECT_TRUE(number->gameObject()->activeSelf());
+        EXPECT_EQ(number->gameObject()->GetComponent<engine::Text>()->text(), std::to_string(id));
     }
     // Cell 11 is level 4, stage 1 (levels 1, 2 and 4: the reward level 3 has no cells).
     engine::GameObject* cell = list.CellOf(11);

@@ -32,7 +32,9 @@ protected:
 
     /// Boot to the main menu with weapon id chosen, press start, and record weapon traffic.
     void StartBattle(int weaponId) {
-        game.reset();  // the old game's teardown closes the store: it must not close the new game's
+        // The old game goes first: closing down, a harness closes the store, which would take the
+        // new game's store with it and leave it on the player's saved game.
+        game.reset();
         game = std::make_unique<GameHarness>();
         LocalSave::SetInt(WeaponMgr::USE_WEAPON, weaponId);
         game->Boot();
