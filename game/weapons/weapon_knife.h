@@ -20,6 +20,7 @@ public:
     static constexpr float kReturnTime = 0.3f;    ///< back to the starting point
     static constexpr float kTurnBackTime = 0.2f;  ///< back to the upright pose
 
+    ControlKind Control() const override { return ControlKind::Cut; }
     void SetData() override { WeaponInfo::SetData(); }
     void ClearData() override;
     void FollowRelatives(const std::vector<engine::Vector3>& posList, engine::Vector2 startPoint,

@@ -48,6 +48,18 @@ enum class ShotType {
 
 ENGINE_ENUM_NAMES(ShotType, {ShotType::Line, "Line"}, {ShotType::Laser, "Laser"}, {ShotType::Follow, "Follow"});
 
+/// The gesture a weapon is played with, as the battle's first-use hint shows it; the value is
+/// the id of the hint's store key.
+enum class ControlKind {
+    Cut = 0,          ///< draw a line across the doll (the blades)
+    Hold = 1,         ///< press where to fire and keep the finger down
+    DragRelease = 2,  ///< press, drag to aim, lift to fire or throw
+    Steer = 3,        ///< drag anywhere to turn the weapon like a joystick
+};
+
+ENGINE_ENUM_NAMES(ControlKind, {ControlKind::Cut, "Cut"}, {ControlKind::Hold, "Hold"},
+                  {ControlKind::DragRelease, "DragRelease"}, {ControlKind::Steer, "Steer"});
+
 /// Whether a pooled weapon or projectile object is free for reuse.
 enum class ItemViewState {
     None = 0,  ///< idle
