@@ -39,6 +39,12 @@ ENGINE_ENUM_NAMES(WeaponType, {WeaponType::Gun_AK47, "Gun_AK47"}, {WeaponType::O
                   {WeaponType::Other_Grenade, "Other_Grenade"}, {WeaponType::Other_Axe, "Other_Axe"},
                   {WeaponType::Other_Archer, "Other_Archer"}, {WeaponType::Other_Crossbow, "Other_Crossbow"});
 
+/// The kinds whose hits explode (the rocket, the grenade launcher's shell, the hand grenade):
+/// their blasts shake the camera.
+constexpr bool IsExplosive(WeaponType type) {
+    return type == WeaponType::Gun_RPG || type == WeaponType::Gun_GrenadeGun || type == WeaponType::Other_Grenade;
+}
+
 /// How the player controls drive a weapon.
 enum class ShotType {
     Line = 0,    ///< a drawn cutting line, handed over on release
