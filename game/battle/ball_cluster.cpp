@@ -223,16 +223,17 @@ void MiniBallProxy::Flash() {
     if (!renderer_) renderer_ = GetComponent<engine::MeshRenderer>();
     const engine::MeshRenderer* renderer = renderer_.Get();
     if (!renderer) return;
-    if (!Flashing()) ownColor_ = renderer->colorOverride();
+    if (!flashing_) ownColor_ = renderer->colorOverride();
+    flashing_ = true;
     flashTime_ = 0;
     UpdateFlash(0);
 }
 
 void MiniBallProxy::UpdateFlash(float dt) {
-    if (!Flashing()) return;
+    if (!flashing_) return;
     engine::MeshRenderer* renderer = renderer_.Get();
     flashTime_ += dt;
-    if (!renderer || !Flashing()) {
+    if (!renderer || flashTime_ >= kFlashTime) {
         EndFlash();
         return;
     }
@@ -246,10 +247,10 @@ void MiniBallProxy::UpdateFlash(float dt) {
 }
 
 void MiniBallProxy::EndFlash() {
-    const bool wasFlashing = Flashing();
-    flashTime_ = kFlashTime;
+    if (!flashing_) return;
+    flashing_ = false;
     engine::MeshRenderer* renderer = renderer_.Get();
-    if (!wasFlashing || !renderer) return;
+    if (!renderer) return;
     if (ownColor_) {
         renderer->SetPropertyColor("_Color", *ownColor_);
     } else {

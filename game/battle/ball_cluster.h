@@ -109,7 +109,7 @@ public:
     /// Seconds a knocked-off ball takes from white back to its own colour.
     static constexpr float kFlashTime = 0.1f;
     /// Whether the ball is still flashing from its knock.
-    bool Flashing() const { return flashTime_ < kFlashTime; }
+    bool Flashing() const { return flashing_; }
 
     BallRootProxy* CurBallRootProxy() const { return root_.Get(); }
 
@@ -146,8 +146,9 @@ private:
     void UpdateFlash(float dt);
     void EndFlash();
 
-    bool inHitList_ = false;                 ///< counted in its part's hitBallList
-    float flashTime_ = kFlashTime;           ///< seconds since the knock, while flashing
+    bool inHitList_ = false;  ///< counted in its part's hitBallList
+    bool flashing_ = false;
+    float flashTime_ = 0;                    ///< seconds since the knock, while flashing
     std::optional<engine::Color> ownColor_;  ///< the renderer's colour before the flash
     engine::Ref<engine::MeshRenderer> renderer_;
     engine::Ref<BallRootProxy> root_;
