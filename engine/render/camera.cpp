@@ -2,7 +2,6 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/screen.h"
@@ -20,17 +19,24 @@ Rect Camera::pixelRect() const {
     const float h = static_cast<float>(Screen::height());
     return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
-int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width + 0.5f); }
-int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height + 0.5f); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(pixelRect().width + 0.5f);
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(pixelRect().height + 0.5f);
+}
 float Camera::aspect() const {
     const Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
+Vector3 Camera::eyePosition() const {
+    return transform()->position() + transform()->rotation() * shakeOffset;
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
     // Our world is left-handed (+Z forward); GL's view space looks down −Z, hence the flip.
-    const Matrix4x4 placement =
-        glm::translate(Matrix4x4(1), transform()->position()) * glm::mat4_cast(transform()->rotation());
+    const Matrix4x4 placement = glm::translate(Matrix4x4(1), eyePosition()) * glm::mat4_cast(transform()->rotation());
     return glm::scale(Matrix4x4(1), Vector3(1, 1, -1)) * glm::inverse(placement);
 }
 
@@ -75,7 +81,7 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screenPoint) const {
     // Walk along the ray until the point lies z metres in front of the camera.
     const Vector3 forward = transform()->forward();
     const float along = glm::dot(ray.direction, forward);
-    const float start = glm::dot(ray.origin - transform()->position(), forward);
+    const float start = glm::dot(ray.origin - eyePosition(), forward);
     if (std::fabs(along) < 1e-8f) return ray.origin;
     return ray.GetPoint((screenPoint.z - start) / along);
 }
@@ -84,7 +90,7 @@ CameraView Camera::View() const {
     CameraView view;
     view.view = worldToCameraMatrix();
     view.projection = projectionMatrix();
-    view.position = transform()->position();
+    view.position = eyePosition();
     view.forward = transform()->forward();
     view.right = transform()->right();
     view.up = transform()->up();

@@ -8,6 +8,7 @@
 #include "engine/base/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/layers.h"
@@ -90,7 +91,11 @@ void BallRootProxy::Hit(MiniBallProxy* ball) {
         if (engine::Rigidbody* body = forceRB.Get()) body->AddForceAtPosition(force, ball->transform()->position());
         atkTime = WaitATKTime;
     }
-    HideBall(ball);
+    // The balls the hit itself knocks off flash; those of a part that breaks away just drop.
+    if (!ball->isBallFall) {
+        HideBall(ball);
+        ball->Flash();
+    }
     Send::SendMsg(SendType::StartContinuousHaptic);
     if (static_cast<int>(hitBallList.size()) < breakCount) return;
     if (LinkProxy* link = linkProxy_.Get()) link->TryBreakLink(destoryTR.Get(), true);
@@ -209,8 +214,48 @@ void MiniBallProxy::SetColliderState(bool on) {
 }
 
 void MiniBallProxy::Recycle() {
+    EndFlash();
     isBallFall = false;
     ObjectPool::Instance().Recycle(gameObject(), false);
+}
+
+void MiniBallProxy::Flash() {
+    if (!renderer_) renderer_ = GetComponent<engine::MeshRenderer>();
+    const engine::MeshRenderer* renderer = renderer_.Get();
+    if (!renderer) return;
+    if (!flashing_) ownColor_ = renderer->colorOverride();
+    flashing_ = true;
+    flashTime_ = 0;
+    UpdateFlash(0);
+}
+
+void MiniBallProxy::UpdateFlash(float dt) {
+    if (!flashing_) return;
+    engine::MeshRenderer* renderer = renderer_.Get();
+    flashTime_ += dt;
+    if (!renderer || flashTime_ >= kFlashTime) {
+        EndFlash();
+        return;
+    }
+    const engine::Material* material = renderer->sharedMaterial();
+    const engine::Color own = ownColor_ ? *ownColor_ : material ? material->color : engine::Color::white();
+    // White at the knock, staying bright for a few frames, then back to the ball's colour.
+    const float f = flashTime_ / kFlashTime;
+    const float w = 1 - f * f;
+    renderer->SetPropertyColor(
+        "_Color", engine::Color(own.r + (1 - own.r) * w, own.g + (1 - own.g) * w, own.b + (1 - own.b) * w, own.a));
+}
+
+void MiniBallProxy::EndFlash() {
+    if (!flashing_) return;
+    flashing_ = false;
+    engine::MeshRenderer* renderer = renderer_.Get();
+    if (!renderer) return;
+    if (ownColor_) {
+        renderer->SetPropertyColor("_Color", *ownColor_);
+    } else {
+        renderer->ClearPropertyColors();
+    }
 }
 
 void MiniBallProxy::StartJump() {
@@ -232,6 +277,7 @@ void MiniBallProxy::StartSlide() {
 void MiniBallProxy::Update() {
     if (!isBallFall) return;
     const float dt = engine::Time::deltaTime();
+    UpdateFlash(dt);
     engine::Transform* t = transform();
     engine::Vector3 p = t->position();
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/weapons/weapon_types.h"
 
 namespace engine {
+class MeshRenderer;
 class Rigidbody;
 class SphereCollider;
 class Transform;
@@ -96,11 +98,18 @@ public:
 
     /// Start the fall: collider off, a random horizontal drift.
     void FallDownBall();
+    /// The knock's flash: white at once, back to the ball's own colour over kFlashTime.
+    void Flash();
     void SetShowLayer();
     void SetHideLayer();
     void SetColliderState(bool on);
     /// Back to the pool (deactivated where it is; the doll's teardown destroys it).
     void Recycle();
+
+    /// Seconds a knocked-off ball takes from white back to its own colour.
+    static constexpr float kFlashTime = 0.1f;
+    /// Whether the ball is still flashing from its knock.
+    bool Flashing() const { return flashing_; }
 
     BallRootProxy* CurBallRootProxy() const { return root_.Get(); }
 
@@ -133,8 +142,15 @@ private:
     friend class BallRootProxy;
     void StartJump();
     void StartSlide();
+    /// The flash one frame on; the ball's own colour comes back when it ends.
+    void UpdateFlash(float dt);
+    void EndFlash();
 
     bool inHitList_ = false;  ///< counted in its part's hitBallList
+    bool flashing_ = false;
+    float flashTime_ = 0;                    ///< seconds since the knock, while flashing
+    std::optional<engine::Color> ownColor_;  ///< the renderer's colour before the flash
+    engine::Ref<engine::MeshRenderer> renderer_;
     engine::Ref<BallRootProxy> root_;
     RoleDataMgr::RoleDataPtr data_;
 };

@@ -36,10 +36,11 @@ constexpr std::array<Entry, 21> kKeys = {{
 }};
 
 /// Per-entry keys: the prefix directly followed by the entry's id.
-constexpr std::array<Entry, 3> kPrefixes = {{
+constexpr std::array<Entry, 4> kPrefixes = {{
     {"UnLockShopItemId", StoreKeyType::Bool},
     {"TRY_LEVEL", StoreKeyType::Int},
     {"TRY_BACK_WEAPON", StoreKeyType::Int},
+    {"GESTURE_HINT", StoreKeyType::Bool},  // a gesture's first-use hint is done (the id is a ControlKind)
 }};
 
 template <typename T>

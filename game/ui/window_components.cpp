@@ -12,6 +12,7 @@
 #include "game/ui/button_scale.h"
 #include "game/ui/cheat_window.h"
 #include "game/ui/game_over_window.h"
+#include "game/ui/gesture_hint.h"
 #include "game/ui/loading_window.h"
 #include "game/ui/main_window.h"
 #include "game/ui/offer_windows.h"
@@ -68,6 +69,7 @@ void RegisterWindowComponents() {
     ComponentRegistry::Register<AdaptUI>("AdaptUI", ReadAdaptUI);
     ComponentRegistry::Register<SoundProxy>("SoundProxy");
     ComponentRegistry::Register<VibrateProxy>("VibrateProxy");
+    ComponentRegistry::Register<GestureHint>("GestureHint");
 
     ComponentRegistry::Register<LoadingWindow>("LoadingWindow");
     ComponentRegistry::Register<MainWindow>("MainWindow");

@@ -3,6 +3,7 @@
 #include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "engine/physics/physics.h"
+#include "game/battle/camera_shake.h"
 #include "game/core/object_pool.h"
 #include "game/core/particle_mgr.h"
 #include "game/weapons/weapon_info.h"
@@ -74,6 +75,7 @@ void BulletInfo::ColliderEvent(engine::Collider* collider) {
             ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", weaponInfo->RefWeapon().HitEffect));
         if (engine::Transform* t = Trans.Get()) ParticleMgr::Instance().CreateParticle(type, t->position());
     }
+    if (weaponInfo && IsExplosive(weaponInfo->CurWeaponType())) CameraShake::Blast(radius);
     Send::SendMsg(SendType::BulletHit, {collider->gameObject(), radius});
 }
 

@@ -43,6 +43,7 @@ class BowRelease : public Crossbow {
 public:
     using Crossbow::Crossbow;
 
+    ControlKind Control() const override { return Crossbow::kSteered ? ControlKind::Steer : ControlKind::DragRelease; }
     void UpdateShot() override {}
     void OnCtrlUp(engine::Vector2 p) override;
 };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/template.h"
+#include "game/weapons/blade_trail.h"
 #include "game/weapons/nature_proxy.h"
 #include "game/weapons/weapon_info.h"
 #include "game/weapons/weapon_knife.h"
@@ -15,5 +16,6 @@ void RegisterWeaponComponents() {
             n.delayTime = engine::json_read::Float(j, "delayTime", n.delayTime);
         });
     engine::ComponentRegistry::Register<LineProxy>("LineProxy");
+    engine::ComponentRegistry::Register<BladeTrail>("BladeTrail");
     engine::ComponentRegistry::Register<LaserProxy>("LaserProxy");
 }

@@ -3,6 +3,7 @@
 #include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/camera_shake.h"
 #include "game/core/particle_mgr.h"
 
 void WeaponSpearABInfo::SetData() {
@@ -109,6 +110,7 @@ void WeaponGrenadeABInfo::OnTriggerEnter(engine::Collider* collider) {
     if (engine::Transform* t = Trans())
         ParticleMgr::Instance().CreateParticle(
             ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", RefWeapon().PaticleID)), t->position());
+    CameraShake::Blast(RefWeapon().BulletRadius);
 }
 
 void WeaponGrenadeABInfo::ResetFlight() {

@@ -77,6 +77,8 @@ public:
 
     /// The behaviour class's name ("WeaponGunInfo").
     std::string ClassName() const;
+    /// The gesture the player plays this weapon with; the guns and the laser fire while held.
+    virtual ControlKind Control() const { return ControlKind::Hold; }
 
     engine::Vector3 originPos{0};         ///< world position of the weapon when it was made
     engine::Vector3 originAngle{0};       ///< world Euler angles (degrees) when it was made

@@ -18,6 +18,8 @@ public:
 
     WeaponGunJSInfo(engine::GameObject* itemGO, const ::RefWeapon& refWeapon) : WeaponInfo(itemGO, refWeapon) {}
 
+    ControlKind Control() const override { return ControlKind::Steer; }
+
     bool isCtrlDown = false;         ///< the finger is down and the gun fires
     float shotRange = 100;           ///< reach of the sniper's and the spear's line
     engine::RaycastHit lineHitInfo;  ///< the marker's ray-cast hit: its point is the target

@@ -14,6 +14,20 @@ WeaponKnifeInfo::WeaponKnifeInfo(engine::GameObject* itemGO, const ::RefWeapon& 
     if (!boxCollider)
         engine::Log::Error("blade {} has no box collider on weapon/weapon; it cuts nothing", itemGO->name());
     SetCollider(false);
+    if (engine::GameObject* go = ObjectPool::Instance().Get("Env", "BladeTrail", false)) {
+        trail = go->GetComponent<BladeTrail>();
+        if (!trail) trail = &go->AddComponent<BladeTrail>();
+    }
+}
+
+void WeaponKnifeInfo::SetTrail(bool sweeping) {
+    BladeTrail* slash = trail.Get();
+    if (!slash) return;
+    if (sweeping) {
+        slash->Follow(Trans());
+    } else {
+        slash->Stop();
+    }
 }
 
 void WeaponKnifeInfo::SetCollider(bool on) {
@@ -25,6 +39,7 @@ void WeaponKnifeInfo::ClearData() {
     rotateTW.Kill();
     moveTW.Kill();
     SetCollider(false);
+    if (BladeTrail* slash = trail.Get()) slash->Clear();
     WeaponInfo::ClearData();
 }
 
@@ -48,6 +63,7 @@ void WeaponKnifeInfo::FollowRelatives(const std::vector<engine::Vector3>& posLis
     rotateTW.Kill();
     rotateTW = engine::Tween::Rotate(t, engine::Vector3(0, 0, 360 - f + 180), kTurnTime, engine::RotateMode::Shortest);
     moveTW.Kill();
+    SetTrail(false);  // the flight to the new stroke's start leaves no slash
 
     const engine::Vector3 first = moveList.front();
     moveList.erase(moveList.begin());
@@ -55,9 +71,11 @@ void WeaponKnifeInfo::FollowRelatives(const std::vector<engine::Vector3>& posLis
         engine::Transform* self = Trans();
         if (!self) return;
         SetCollider(true);
+        SetTrail(true);
         moveTW =
             engine::Tween::Path(self, std::move(path), kSweepTime, engine::PathType::Linear, 10).OnComplete([this] {
                 SetCollider(false);
+                SetTrail(false);
                 engine::Transform* back = Trans();
                 if (!back) return;
                 moveTW = engine::Tween::Move(back, originPos, kReturnTime).OnComplete([this] {

@@ -1,7 +1,8 @@
 // The blades: the knife, the stick and the axe cut along the line the player draws. On release
 // the weapon turns to the stroke's direction, flies to the line's first point, sweeps along the
 // line with its trigger box on (every ball it passes through is hit), flies back and turns back.
-// LineProxy is the drawn line's trail, which fades out by itself once the finger lifts.
+// The sweep leaves a slash behind the blade (BladeTrail). LineProxy is the drawn line's trail,
+// which fades out by itself once the finger lifts.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/anim/tween.h"
 #include "engine/physics/collider.h"
 #include "engine/render/line_renderer.h"
+#include "game/weapons/blade_trail.h"
 #include "game/weapons/weapon_info.h"
 
 class WeaponKnifeInfo : public WeaponInfo {
@@ -20,6 +22,7 @@ public:
     static constexpr float kReturnTime = 0.3f;    ///< back to the starting point
     static constexpr float kTurnBackTime = 0.2f;  ///< back to the upright pose
 
+    ControlKind Control() const override { return ControlKind::Cut; }
     void SetData() override { WeaponInfo::SetData(); }
     void ClearData() override;
     void FollowRelatives(const std::vector<engine::Vector3>& posList, engine::Vector2 startPoint,
@@ -29,9 +32,12 @@ public:
     engine::Tween rotateTW;                        ///< the running rotation
     engine::Tween moveTW;                          ///< the running stage of the stroke
     engine::Ref<engine::BoxCollider> boxCollider;  ///< on "weapon/weapon"; on only while sweeping
+    engine::Ref<BladeTrail> trail;                 ///< the sweep's slash; null when its template is missing
 
 private:
     void SetCollider(bool on);
+    /// The slash follows the blade while it sweeps and fades after.
+    void SetTrail(bool sweeping);
 };
 
 /// The knife's behaviour with the stick's model and record.

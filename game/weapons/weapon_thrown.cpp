@@ -7,6 +7,7 @@
 #include "engine/base/time.h"
 #include "engine/physics/physics.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/camera_shake.h"
 #include "game/core/particle_mgr.h"
 #include "game/core/send.h"
 #include "game/core/tool_mgr.h"
@@ -306,6 +307,7 @@ void WeaponGrenadeInfo::TryCreateBullet(const engine::Vector3& start, const engi
         const engine::Vector3 at = self->position();
         ParticleMgr::Instance().CreateParticle(
             ParseMemberOrNone<ParticleType>(engine::Format("Effect_Hit{0}", RefWeapon().PaticleID)), at);
+        CameraShake::Blast(RefWeapon().BulletRadius);
         Burst(at);
         ResetThrow();
     });

@@ -18,6 +18,9 @@ class WeaponSniperInfo : public WeaponGunInfo {
 public:
     using WeaponGunInfo::WeaponGunInfo;
 
+    /// Aimed while the finger is down, fired (or thrown, by the spear family and the grenade)
+    /// when it lifts.
+    ControlKind Control() const override { return ControlKind::DragRelease; }
     /// Drag steering starts from the resting pose.
     void InitAngle() override { angle = originAngle; }
     /// No repeated fire: the shot comes on release.

@@ -39,6 +39,12 @@ ENGINE_ENUM_NAMES(WeaponType, {WeaponType::Gun_AK47, "Gun_AK47"}, {WeaponType::O
                   {WeaponType::Other_Grenade, "Other_Grenade"}, {WeaponType::Other_Axe, "Other_Axe"},
                   {WeaponType::Other_Archer, "Other_Archer"}, {WeaponType::Other_Crossbow, "Other_Crossbow"});
 
+/// The kinds whose hits explode (the rocket, the grenade launcher's shell, the hand grenade):
+/// their blasts shake the camera.
+constexpr bool IsExplosive(WeaponType type) {
+    return type == WeaponType::Gun_RPG || type == WeaponType::Gun_GrenadeGun || type == WeaponType::Other_Grenade;
+}
+
 /// How the player controls drive a weapon.
 enum class ShotType {
     Line = 0,    ///< a drawn cutting line, handed over on release
@@ -47,6 +53,18 @@ enum class ShotType {
 };
 
 ENGINE_ENUM_NAMES(ShotType, {ShotType::Line, "Line"}, {ShotType::Laser, "Laser"}, {ShotType::Follow, "Follow"});
+
+/// The gesture a weapon is played with, as the battle's first-use hint shows it; the value is
+/// the id of the hint's store key.
+enum class ControlKind {
+    Cut = 0,          ///< draw a line across the doll (the blades)
+    Hold = 1,         ///< press where to fire and keep the finger down
+    DragRelease = 2,  ///< press, drag to aim, lift to fire or throw
+    Steer = 3,        ///< drag anywhere to turn the weapon like a joystick
+};
+
+ENGINE_ENUM_NAMES(ControlKind, {ControlKind::Cut, "Cut"}, {ControlKind::Hold, "Hold"},
+                  {ControlKind::DragRelease, "DragRelease"}, {ControlKind::Steer, "Steer"});
 
 /// Whether a pooled weapon or projectile object is free for reuse.
 enum class ItemViewState {

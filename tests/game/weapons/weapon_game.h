@@ -31,11 +31,11 @@ protected:
     static constexpr engine::Vector3 kBackdropLeft{-0.8f, 1.0f, 4.0f};
 
     /// Boot to the main menu with weapon id chosen, press start, and record weapon traffic.
-    void StartBattle(int weaponId) {
-        // The old game goes first: closing down, a harness closes the store, which would take the
-        // new game's store with it and leave it on the player's saved game.
-        game.reset();
-        game = std::make_unique<GameHarness>();
+    /// options.store: the player's store file (a later call on the same file is the next launch).
+    void StartBattle(int weaponId, GameHarness::Options options = {}) {
+        game.reset();  // one game at a time: the old one's teardown resets what the new one set up
+        posted.clear();
+        game = std::make_unique<GameHarness>(options);
         LocalSave::SetInt(WeaponMgr::USE_WEAPON, weaponId);
         game->Boot();
         ASSERT_TRUE(game->Click("MainWindow", "Root/btnStart")) << game->lastError;
