@@ -58,19 +58,21 @@ void ReadPuppet(PuppetMaster& puppet, const nlohmann::json& j, TemplateContext& 
         const std::string targetPath = json_read::String(m, "target");
         const float pinWeight = math::Clamp01(json_read::Float(m, "pinWeight", 1));
         const float muscleWeight = math::Clamp01(json_read::Float(m, "muscleWeight", 1));
+        const bool support = json_read::Bool(m, "support", false);
         // Once the whole tree exists; a joint path that names nothing is logged by the context.
         // The context outlives its deferred callbacks: they run before Instantiate returns.
         const Ref<PuppetMaster> alive(&puppet);
-        ctx.ResolveLater(jointPath, [alive, &ctx, jointPath, targetPath, pinWeight, muscleWeight](GameObject* joint) {
-            if (!joint || !alive) return;
-            GameObject* target = ctx.Find(targetPath);
-            if (!target) {
-                ctx.Warn(*alive->gameObject(),
-                         "muscle '" + jointPath + "': target '" + targetPath + "' names no object; muscle skipped");
-                return;
-            }
-            alive->AddMuscle(joint, target->transform(), pinWeight, muscleWeight);
-        });
+        ctx.ResolveLater(
+            jointPath, [alive, &ctx, jointPath, targetPath, pinWeight, muscleWeight, support](GameObject* joint) {
+                if (!joint || !alive) return;
+                GameObject* target = ctx.Find(targetPath);
+                if (!target) {
+                    ctx.Warn(*alive->gameObject(),
+                             "muscle '" + jointPath + "': target '" + targetPath + "' names no object; muscle skipped");
+                    return;
+                }
+                alive->AddMuscle(joint, target->transform(), pinWeight, muscleWeight, support);
+            });
     }
 }
 

@@ -56,7 +56,7 @@ void PuppetMaster::OnAttach() {
     anim_detail::AddAnimationPass(anim_detail::AnimationPass::Puppets, &PuppetMaster::MapAll);
 }
 
-bool PuppetMaster::AddMuscle(GameObject* joint, Transform* target, float pinWeight, float muscleWeight) {
+bool PuppetMaster::AddMuscle(GameObject* joint, Transform* target, float pinWeight, float muscleWeight, bool support) {
     const std::string where = transform()->Path();
     if (!joint || !target) {
         Log::Error("PuppetMaster on '{}': a muscle needs a joint object and a target bone ({} missing); skipped", where,
@@ -76,6 +76,8 @@ bool PuppetMaster::AddMuscle(GameObject* joint, Transform* target, float pinWeig
     m.target = target;
     m.pinWeight = math::Clamp01(pinWeight);
     m.muscleWeight = math::Clamp01(muscleWeight);
+    m.support = support;
+    hasSupports_ = hasSupports_ || support;
     Drive d;
     const Quaternion boneRotation = target->rotation();
     const Quaternion inverseBone = glm::inverse(boneRotation);
@@ -91,6 +93,53 @@ const Muscle* PuppetMaster::FindMuscle(std::string_view jointName) const {
     for (auto it = muscles_.rbegin(); it != muscles_.rend(); ++it)
         if (it->joint && it->name() == jointName) return &*it;
     return nullptr;
+}
+
+int PuppetMaster::MuscleIndex(const GameObject* joint) const {
+    if (!joint) return -1;
+    for (std::size_t i = 0; i < muscles_.size(); ++i)
+        if (muscles_[i].joint.Get() == joint) return static_cast<int>(i);
+    return -1;
+}
+
+void PuppetMaster::DisconnectMuscle(int index) {
+    if (index < 0 || index >= static_cast<int>(muscles_.size())) return;
+    Drive& d = drive_[static_cast<std::size_t>(index)];
+    if (d.leaving) return;
+    d.leaving = true;
+    d.leaveAfterStep = Physics::stepCount();
+}
+
+bool PuppetMaster::Connected(std::size_t i) const {
+    return Driven(i) && !drive_[i].leaving;
+}
+
+void PuppetMaster::LetGo() {
+    // A body leaves once a step has run since it was let go: a push it was given still lands.
+    for (std::size_t i = 0; i < muscles_.size(); ++i)
+        if (drive_[i].leaving && Physics::stepCount() > drive_[i].leaveAfterStep)
+            if (GameObject* joint = muscles_[i].joint.Get(); joint && joint->activeSelf()) joint->SetActive(false);
+}
+
+bool PuppetMaster::Held(int index) const {
+    if (index < 0 || index >= static_cast<int>(muscles_.size()) || !Connected(static_cast<std::size_t>(index)))
+        return false;
+    if (!hasSupports_) return true;
+    // The root of the piece this body is in: up the joints while the body above is connected.
+    const auto root = [this](std::size_t i) {
+        for (int p = muscles_[i].parent; p >= 0 && Connected(static_cast<std::size_t>(p)); p = muscles_[p].parent)
+            i = static_cast<std::size_t>(p);
+        return i;
+    };
+    const std::size_t piece = root(static_cast<std::size_t>(index));
+    for (std::size_t s = 0; s < muscles_.size(); ++s)
+        if (muscles_[s].support && Connected(s) && root(s) == piece) return true;
+    return false;
+}
+
+void PuppetMaster::FindHeld() {
+    held_.resize(muscles_.size());
+    for (std::size_t i = 0; i < muscles_.size(); ++i) held_[i] = Held(static_cast<int>(i));
 }
 
 // Which body each joint hangs from, and the order in which bones take their bodies' poses.
@@ -121,6 +170,8 @@ void PuppetMaster::FixedStep() {
     const bool alive = state_ == State::Alive;
     const float pin = alive ? std::pow(math::Clamp01(settings.pinWeight), std::max(0.0f, settings.pinPow)) : 0.0f;
     const Vector3 gravity = Physics::gravity();
+    LetGo();
+    FindHeld();
     for (std::size_t i = 0; i < muscles_.size(); ++i) {
         if (!Driven(i)) continue;
         Muscle& m = muscles_[i];
@@ -136,7 +187,13 @@ void PuppetMaster::FixedStep() {
             const Vector3 error = d.targetPosition - body->position();
             const Vector3 slip = d.targetVelocity - body->velocity();
             Vector3 pull = w * (settings.pinSpring * error + settings.pinDamper * slip);
-            if (body->useGravity()) pull -= w * gravity;  // a pinned body carries its own weight
+            if (!held_[i]) {
+                // Nothing holds it up: the pin keeps only its place across the floor.
+                const float g = glm::length(gravity);
+                if (g > 0) pull -= glm::dot(pull, gravity / g) * (gravity / g);
+            } else if (body->useGravity()) {
+                pull -= w * gravity;  // a pinned body carries its own weight
+            }
             body->AddForce(pull, ForceMode::Acceleration);
         }
         if (ConfigurableJoint* joint = m.configurableJoint.Get()) {

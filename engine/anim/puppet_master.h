@@ -8,15 +8,24 @@
 // pose back, so the animation never feeds on the physics. A push on a body staggers the doll and
 // the pins and muscles bring it back.
 //
+// Muscles marked as supports are the bodies the figure stands on (its feet). While the puppet has
+// any, the pins hold up only the bodies still joined to a support through muscles that are
+// connected: a body cut off from every support keeps only its place across the floor from its
+// pin, falls under its own weight (its motors still shape it) and comes to rest on whatever is
+// below. DisconnectMuscle takes a body out of the figure for good, with the joints that hung
+// other bodies from it.
+//
 // Template settings (paths from the template root, resolved when instantiated):
 //   { "type": "PuppetMaster",
 //     "muscles": [ { "joint": "puppet/Pelvis", "target": "doll/Hips/Pelvis" },
-//                  { "joint": "puppet/Head", "target": "doll/Hips/Spine/Head", "pinWeight": 0.5 }, ... ],
+//                  { "joint": "puppet/Head", "target": "doll/Hips/Spine/Head", "pinWeight": 0.5 },
+//                  { "joint": "puppet/FootL", "target": "doll/Hips/LegL/FootL", "support": true }, ... ],
 //     "pinWeight": 1, "pinPow": 4, "pinSpring": 40, "pinDamper": 10,
 //     "muscleWeight": 1, "muscleSpring": 20, "muscleDamper": 12 }
 // A body's offset from its bone is taken when the muscle is added (the template's rest pose).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,7 @@ struct Muscle {
     int parent = -1;                           ///< muscle index of the body joint hangs from; −1 if none
     float pinWeight = 1;                       ///< this muscle's share of the puppet's pin weight, 0..1
     float muscleWeight = 1;                    ///< this muscle's share of the puppet's muscle weight, 0..1
+    bool support = false;                      ///< the figure stands on this body (a foot)
 
     const std::string& name() const;  ///< the joint object's name ("" once gone)
 };
@@ -65,11 +75,22 @@ public:
     /// Add a muscle from a ragdoll body's object and the bone it follows, taking the body's
     /// offset from the bone as it is now, with its shares of the pin and muscle weights. False
     /// (logged with the object's path) when the body has no Rigidbody or either side is missing.
-    bool AddMuscle(GameObject* joint, Transform* target, float pinWeight = 1, float muscleWeight = 1);
+    bool AddMuscle(GameObject* joint, Transform* target, float pinWeight = 1, float muscleWeight = 1,
+                   bool support = false);
     const std::vector<Muscle>& muscles() const { return muscles_; }
     /// The muscle whose joint object has this name (the last one if several do), or null.
     const Muscle* FindMuscle(std::string_view jointName) const;
+    /// The index of the muscle whose body is on this object, or −1.
+    int MuscleIndex(const GameObject* joint) const;
 
+    /// Take a muscle's body out of the figure for good: it holds nothing up from now on, and once
+    /// the next physics step has run (a push it was just given still lands) its object is switched
+    /// off, so the body and every joint on it leave the simulation and the bone no longer follows
+    /// it. Nothing for an unknown index or a muscle already out.
+    void DisconnectMuscle(int index);
+    /// Whether the pins hold this muscle's body up: it is connected and, when the puppet has
+    /// supports, joined to one of them through connected muscles.
+    bool Held(int index) const;
     State state() const { return state_; }
     void SetState(State state) { state_ = state; }
     void SetPinWeight(float weight) { settings.pinWeight = math::Clamp01(weight); }
@@ -105,7 +126,9 @@ private:
         float appliedTorque = -1;  ///< motor settings last given to the joint
         float appliedSpeed = -1;
         bool appliedMotor = false;
-        int depth = 0;  ///< the bone's depth in the hierarchy (parents map first)
+        int depth = 0;                     ///< the bone's depth in the hierarchy (parents map first)
+        bool leaving = false;              ///< let go of by DisconnectMuscle
+        std::uint64_t leaveAfterStep = 0;  ///< the physics step count when it was let go
     };
 
     void Link();
@@ -113,10 +136,18 @@ private:
     void Restore();
     void Map();
     bool Driven(std::size_t i) const;
+    /// Driven and not let go of.
+    bool Connected(std::size_t i) const;
+    /// Switch off the bodies let go of once a step has run since.
+    void LetGo();
+    /// Which connected bodies the supports hold up (every connected one without supports).
+    void FindHeld();
 
     std::vector<Muscle> muscles_;
     std::vector<Drive> drive_;
     std::vector<std::size_t> mapOrder_;  ///< muscles by bone depth
+    std::vector<char> held_;             ///< per muscle, from FindHeld
+    bool hasSupports_ = false;           ///< some muscle is a support
     bool linked_ = false;
     State state_ = State::Alive;
 };

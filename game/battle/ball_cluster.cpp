@@ -130,9 +130,7 @@ void BallRootProxy::Break() {
         engine::GameObject* go = bone->gameObject();
         // The bone's solid collider waits switched off while the part is on the doll.
         for (engine::Collider* collider : go->GetComponents<engine::Collider>()) collider->SetEnabled(true);
-        auto* body = go->GetComponent<engine::Rigidbody>();
-        if (!body) body = &go->AddComponent<engine::Rigidbody>();
-        body->SetIsKinematic(false);
+        LinkProxy::FallFree(go);
     }
     state_ = ItemViewState::None;
     const std::vector<MiniBallProxy*> balls = BallList;

@@ -118,6 +118,16 @@ void DollInfo::GetNear(float r, MiniBallProxy* ball, bool isFirst) {
     }
 }
 
+void DollInfo::LetGoBrokenParts() {
+    engine::PuppetMaster* body = puppet.Get();
+    if (!body) return;
+    for (const engine::Ref<BallRootProxy>& ref : ballRootProxyList) {
+        const BallRootProxy* cluster = ref.Get();
+        const LinkProxy* link = cluster ? cluster->linkProxy() : nullptr;
+        if (link && link->isBreak) body->DisconnectMuscle(body->MuscleIndex(cluster->Muscle().joint.Get()));
+    }
+}
+
 void DollInfo::TryDisconnectedMuscle(LinkProxy* linkProxy) {
     if (std::find(connectList.begin(), connectList.end(), linkProxy) == connectList.end()) {
         engine::Log::Error("Linkproxy is null!");

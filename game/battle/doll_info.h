@@ -44,6 +44,9 @@ public:
     void ResetPart();
     /// A hit on the object hitGO with radius r (0: that ball only).
     void HitPart(engine::GameObject* hitGO, float r);
+    /// Parts that have broken away leave the ragdoll too: their bodies stop holding up the rest,
+    /// which falls to the floor where it is once it no longer hangs from a foot still standing.
+    void LetGoBrokenParts();
     /// A link broke away; every link broken ends the doll.
     void TryDisconnectedMuscle(LinkProxy* linkProxy);
     /// Post the win when the fill reaches passPrecent (not after a win).

@@ -84,7 +84,9 @@ void DollMgr::OnBulletHit(const MsgArgs& args) {
 }
 
 void DollMgr::OnHitPrt(const MsgArgs&) {
-    if (curDollInfo) curDollInfo->CheckWin();
+    if (!curDollInfo) return;
+    curDollInfo->LetGoBrokenParts();
+    curDollInfo->CheckWin();
 }
 
 void DollMgr::OnDisconnectMuscle(const MsgArgs& args) {

@@ -26,8 +26,17 @@ void LinkProxy::Break(engine::Transform* destoryTR) {
     capsule->SetRadius(kBreakRadius);
     capsule->SetHeight(kBreakHeight);
     capsule->SetDirection(0);
-    if (!go->GetComponent<engine::Rigidbody>()) go->AddComponent<engine::Rigidbody>();
+    FallFree(go);
     Send::SendMsg(SendType::HitPart);
+}
+
+engine::Rigidbody& LinkProxy::FallFree(engine::GameObject* go) {
+    auto* body = go->GetComponent<engine::Rigidbody>();
+    if (!body) body = &go->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(false);
+    body->SetDrag(kDebrisDrag);
+    body->SetAngularDrag(kDebrisAngularDrag);
+    return *body;
 }
 
 void LinkProxy::Update() {

@@ -11,14 +11,22 @@
 #include "engine/ui/ui_event.h"
 
 namespace engine {
+class Rigidbody;
 class Transform;
-}
+}  // namespace engine
 
 class LinkProxy : public engine::Behaviour {
 public:
     /// The part's collider once detached: a capsule along its local x.
     static constexpr float kBreakRadius = 0.01f;  ///< metres (local units)
     static constexpr float kBreakHeight = 0.08f;  ///< metres end to end
+
+    /// Debris slows at these rates (per second), so that a thin bone or part lying on the floor
+    /// rolls to a stop within a second or two instead of rolling on and off the field.
+    static constexpr float kDebrisDrag = 1;
+    static constexpr float kDebrisAngularDrag = 4;
+    /// The object's rigid body, added if missing, made dynamic and damped as debris: it falls free.
+    static engine::Rigidbody& FallFree(engine::GameObject* go);
 
     /// Break this link (isCurrent: broken directly rather than along with a parent), then every
     /// dependent link that exists and is not broken yet, recursively, as dependents.

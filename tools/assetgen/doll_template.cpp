@@ -177,8 +177,10 @@ struct Writer {
             "[";
         for (int p = 0; p < kPartCount; ++p) {
             out += p ? ",\n" : "\n";
+            // The doll stands on its feet: what is cut off from both falls.
+            const bool support = p == kFootL || p == kFootR;
             out += "{\"joint\":" + Quote("PuppetMaster/" + std::string(kBones[static_cast<std::size_t>(p)].name)) +
-                   ",\"target\":" + Quote(BonePath(p)) + "}";
+                   ",\"target\":" + Quote(BonePath(p)) + (support ? ",\"support\":true}" : "}");
         }
         out += "]}],\"children\":[";
         for (int p = 0; p < kPartCount; ++p) {

@@ -117,6 +117,30 @@ TEST_F(PuppetTest, DeadPuppetGoesLimpAndTheBonesFallWithIt) {
     EXPECT_LT(puppet->MaxPoseError(), 0.01f);
 }
 
+TEST_F(PuppetTest, WhatIsCutOffFromTheSupportsFallsInPlaceAndTheRestStaysPinned) {
+    nlohmann::json rig = puppet_rig::Figure();
+    rig["components"][0]["muscles"][2]["support"] = true;  // the figure hangs from its chest
+    Build(rig);
+    Frames(10);
+    const Vector3 pelvis = Body("Pelvis")->position();
+    const Vector3 head = Body("Head")->position();
+    EXPECT_TRUE(puppet->Held(0));
+    puppet->DisconnectMuscle(1);  // the spine: the pelvis hangs from nothing now
+    EXPECT_FALSE(puppet->Held(0));
+    EXPECT_FALSE(puppet->Held(1));
+    for (int held : {2, 3, 4, 5}) EXPECT_TRUE(puppet->Held(held)) << held;
+    // The spine's body stays in the world for one more step, so that a push given to it lands.
+    Frames(1);
+    EXPECT_TRUE(puppet->FindMuscle("Spine")->joint->activeSelf());
+    Frames(1);
+    EXPECT_FALSE(puppet->FindMuscle("Spine")->joint->activeSelf());
+    Frames(30);
+    EXPECT_LT(Body("Pelvis")->position().y, pelvis.y - 0.8f);  // about a metre of fall in half a second
+    const Vector2 across{Body("Pelvis")->position().x - pelvis.x, Body("Pelvis")->position().z - pelvis.z};
+    EXPECT_LT(glm::length(across), 0.05f);  // straight down: its place across the floor is kept
+    EXPECT_LT(glm::length(Body("Head")->position() - head), 0.01f);
+}
+
 TEST_F(PuppetTest, MusclesWithMissingPartsAreLoggedAndSkipped) {
     nlohmann::json rig = puppet_rig::Figure();
     auto& muscles = rig["components"][0]["muscles"];
