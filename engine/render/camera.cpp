@@ -44,8 +44,7 @@ Matrix4x4 Camera::projectionMatrix() const {
         const float w = h * aspect();
         return shift * glm::ortho(-w, w, -h, h, nearClip, farClip);
     }
-    return shift *
-           glm::perspective(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), nearClip, farClip);
+    return shift * glm::perspective(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), nearClip, farClip);
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {

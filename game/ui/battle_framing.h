@@ -18,12 +18,12 @@ class BattleFraming : public engine::Behaviour {
 public:
     /// The stage: the crown of the tallest doll, a little in front of the doll's middle (the
     /// doll stands at z 3.35) ...
-    static constexpr engine::Vector3 kDollTop{0, 2.32f, 3.1f};
+    static constexpr engine::Vector3 kDollTop{0, 2.43f, 3.1f};
     /// ... the widest reach of a doll's arms, at the height of its hands ...
-    static constexpr engine::Vector3 kDollSide{0.9f, 1.0f, 3.05f};
+    static constexpr engine::Vector3 kDollSide{1.02f, 1.0f, 3.05f};
     /// ... and the lowest part of a weapon in hand at rest (the weapons hang at about 1 m, 0.4 m
     /// in front of the camera's spot).
-    static constexpr engine::Vector3 kWeaponsLow{0, 0.75f, 0.42f};
+    static constexpr engine::Vector3 kWeaponsLow{0, 0.82f, 0.42f};
     /// Gaps kept free between the stage and the free part's edges, as fractions of the screen.
     static constexpr float kMarginTop = 0.012f;
     static constexpr float kMarginSide = 0.02f;

@@ -2,8 +2,6 @@
 // handedness shows on screen as the game's content expects, and the main camera is found.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
@@ -35,8 +33,7 @@ struct Size {
     int width, height;
 };
 
-class ProjectionRoundTrip : public SceneTest,
-                            public testing::WithParamInterface<std::tuple<Size, bool, Vector2>> {};
+class ProjectionRoundTrip : public SceneTest, public testing::WithParamInterface<std::tuple<Size, bool, Vector2>> {};
 
 TEST_P(ProjectionRoundTrip, ARayPointProjectsBackOntoItsPixel) {
     const auto [size, orthographic, lensShift] = GetParam();
@@ -70,10 +67,10 @@ TEST_F(SceneTest, LensShiftMovesThePictureByAFractionOfTheView) {
     for (bool orthographic : {false, true}) {
         camera.orthographic = orthographic;
         camera.lensShift = {0, 0};
-        std::vector<Vector3> centred;
-        for (const Vector3& p : points) centred.push_back(camera.WorldToScreenPoint(p));
+        Vector3 centred[std::size(points)];
+        for (std::size_t i = 0; i < std::size(points); ++i) centred[i] = camera.WorldToScreenPoint(points[i]);
         camera.lensShift = {0.25f, -0.1f};
-        for (std::size_t i = 0; i < centred.size(); ++i) {
+        for (std::size_t i = 0; i < std::size(points); ++i) {
             const Vector3 shifted = camera.WorldToScreenPoint(points[i]);
             EXPECT_NEAR(shifted.x, centred[i].x + 0.25f * Screen::width(), 0.02f);
             EXPECT_NEAR(shifted.y, centred[i].y - 0.1f * Screen::height(), 0.02f);
