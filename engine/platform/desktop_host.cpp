@@ -495,6 +495,10 @@ std::optional<Rect> DesktopHost::ControlRect(Control control, int screenWidth, i
     }
 }
 
+float DesktopHost::BannerHeight() const {
+    return bannerVisible() ? BannerRect(Screen::width(), Screen::height()).height : 0.0f;
+}
+
 Rect DesktopHost::BannerRect(int screenWidth, int screenHeight) {
     const Frame frame(screenWidth, screenHeight);
     return frame.ToScreen({0, 0, frame.width, 104});

@@ -63,6 +63,8 @@ public:
     /// Taps on the host's overlays (taken out of Input before the UI sees them), the overlays'
     /// timers, and the replies that are due.
     void Update(float unscaledDeltaSeconds) override;
+    /// The banner strip's height while it is drawn (watch mode), else 0.
+    float BannerHeight() const override;
 
     /// Hook into the frame: Update in the platform-events stage, and the overlays drawn above the
     /// UI. Install after the backend's events hook and before the UI's, so that the host sees the

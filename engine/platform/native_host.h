@@ -22,6 +22,9 @@ public:
                             const std::vector<std::string>& args) = 0;
     /// Per frame (the desktop host's overlays and timers live here).
     virtual void Update(float /*unscaledDeltaSeconds*/) {}
+    /// Screen pixels at the bottom of the screen that the host's banner covers now; 0 while no
+    /// banner shows. The game keeps what matters above it.
+    virtual float BannerHeight() const { return 0; }
 
     /// The host in use; a silent one (every call a no-op) until Set is called.
     static NativeHost& Current();

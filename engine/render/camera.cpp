@@ -43,12 +43,14 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 Matrix4x4 Camera::projectionMatrix() const {
     const float nearClip = std::max(nearClipPlane, 1e-4f);
     const float farClip = std::max(farClipPlane, nearClip + 1e-3f);
+    // The lens shift moves the picture in normalised device units, which span twice the view.
+    const Matrix4x4 shift = glm::translate(Matrix4x4(1), Vector3(lensShift * 2.0f, 0));
     if (orthographic) {
         const float h = orthographicSize;
         const float w = h * aspect();
-        return glm::ortho(-w, w, -h, h, nearClip, farClip);
+        return shift * glm::ortho(-w, w, -h, h, nearClip, farClip);
     }
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), nearClip, farClip);
+    return shift * glm::perspective(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), nearClip, farClip);
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {

@@ -282,7 +282,8 @@ std::shared_ptr<Material> MaterialFromJson(const json& d, std::string_view where
     }
     material->mainTextureScale =
         json_read::Vec2(d, "tiling", json_read::Vec2(d, "mainTextureScale", material->mainTextureScale));
-    material->mainTextureOffset = json_read::Vec2(d, "offset", material->mainTextureOffset);
+    material->mainTextureOffset =
+        json_read::Vec2(d, "offset", json_read::Vec2(d, "mainTextureOffset", material->mainTextureOffset));
     material->smoothness = json_read::Float(d, "smoothness", material->smoothness);
     material->castShadows = json_read::Bool(d, "castShadows", material->castShadows);
     material->cullBackFaces = json_read::Bool(d, "cullBackFaces", material->cullBackFaces);

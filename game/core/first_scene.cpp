@@ -9,6 +9,7 @@
 #include "game/core/launch.h"
 #include "game/platform/ad_manager.h"
 #include "game/platform/hw.h"
+#include "game/ui/battle_framing.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void CreateMainCamera() {
     camera.nearClipPlane = 0.05f;
     camera.farClipPlane = 60;
     camera.backgroundColor = {0.55f, 0.78f, 0.95f, 1};
+    // Zoom and lens shift per screen keep the stage clear of the heads-up controls and a banner.
+    go->AddComponent<BattleFraming>();
 }
 
 }  // namespace

@@ -14,11 +14,17 @@ void AdaptUI::Awake() {
             }
             break;
         case AdaptType::Scale:
-            if (Device() == DeviceType::Ipad) rt->SetLocalScale(engine::Vector3(0.75f));
+            if (Device() == DeviceType::Ipad) rt->SetLocalScale(engine::Vector3(kIpadScale));
+            break;
+        case AdaptType::ScaleToAnchor:
+            if (Device() == DeviceType::Ipad) {
+                rt->SetLocalScale(engine::Vector3(kIpadScale));
+                rt->SetAnchoredPosition(rt->anchoredPosition * kIpadScale);
+            }
             break;
     }
 }
 
 float AdaptUI::GetScale() const {
-    return m_deviceType == DeviceType::Ipad && Device() == DeviceType::Ipad ? 0.75f : 1.0f;
+    return m_deviceType == DeviceType::Ipad && Device() == DeviceType::Ipad ? kIpadScale : 1.0f;
 }

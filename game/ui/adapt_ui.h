@@ -1,5 +1,7 @@
 // AdaptUI: fits one rectangle to the screen's shape. On a notched tall phone (PhoneX) a Move
-// rectangle drops below the notch; on a tablet (Ipad) a Scale rectangle shrinks to 0.75.
+// rectangle drops below the notch; on a tablet (Ipad) a Scale rectangle shrinks to 0.75, and a
+// ScaleToAnchor rectangle shrinks to 0.75 together with its offset from its anchor, so that it
+// keeps its place under a header that shrank (a tablet's screen is short for the canvas width).
 #pragma once
 
 #include "engine/base/enum_names.h"
@@ -7,8 +9,9 @@
 #include "engine/scene/transform.h"
 #include "game/battle/battle_mgr.h"
 
-enum class AdaptType { Move = 0, Scale = 1 };
-ENGINE_ENUM_NAMES(AdaptType, {AdaptType::Move, "Move"}, {AdaptType::Scale, "Scale"});
+enum class AdaptType { Move = 0, Scale = 1, ScaleToAnchor = 2 };
+ENGINE_ENUM_NAMES(AdaptType, {AdaptType::Move, "Move"}, {AdaptType::Scale, "Scale"},
+                  {AdaptType::ScaleToAnchor, "ScaleToAnchor"});
 
 class AdaptUI : public engine::Behaviour {
 public:
@@ -17,6 +20,8 @@ public:
 
     /// 0.75 when this rectangle is meant for tablets and the device is one, else 1.
     float GetScale() const;
+
+    static constexpr float kIpadScale = 0.75f;  ///< the scale of Scale and ScaleToAnchor rectangles on a tablet
 
     float adaptiveValue = 88;  ///< canvas units a Move rectangle drops on a PhoneX
     DeviceType m_deviceType = DeviceType::PhoneX;

@@ -1,10 +1,12 @@
 #include "game/ui/battle_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
 #include "game/economy/settings_mgr.h"
@@ -41,6 +43,18 @@ float BattleWindow::Progress() {
     const float fill = doll ? doll->GetPassFill() : 0.0f;
     // A doll without balls has no share to show.
     return std::isfinite(fill) ? fill : 0.0f;
+}
+
+float BattleWindow::HudBottom() const {
+    float bottom = static_cast<float>(engine::Screen::height());
+    const engine::Transform* root = transform()->Find("Root");
+    if (!root) return bottom;
+    for (const engine::Transform* child : root->children()) {
+        const engine::GameObject* go = child->gameObject();
+        if (!go->activeSelf() || !child->isRect() || go->name() == "imgCtrl" || go->name() == "imgTarget") continue;
+        bottom = std::min(bottom, engine::ui::ScreenRect(*static_cast<const engine::RectTransform*>(child)).y);
+    }
+    return bottom;
 }
 
 void BattleWindow::InitCtrl() {

@@ -41,6 +41,10 @@ public:
 
     /// The doll's pass fill, 0 without a doll (or without balls).
     static float Progress();
+    /// The lowest edge on screen (pixels from the bottom) of the heads-up controls: the stage
+    /// header, the progress bar and the buttons, that is everything on Root but the touch area
+    /// and the aim marker. The screen's top edge when none is shown.
+    float HudBottom() const;
 
     engine::Ref<engine::EventTrigger> imgCtrl;    ///< "Root/imgCtrl": the touch area
     engine::Ref<engine::RectTransform> focuesRT;  ///< "Root/imgTarget": the aim marker, anchored lower left

@@ -83,7 +83,7 @@ TEST(WeaponRun, PerEntryKeysTakeTheirPrefixsType) {
 
 TEST(WeaponRun, HoldFiresTheRifleWhileTheFingerStaysDown) {
     // 60 frames down: the first shot at once, then one every 8 frames.
-    const GameRun run = RunGame("--frames 140 --set USE_WEAPON=1001", std::string(kStart) + "60 hold 270 560 60\n");
+    const GameRun run = RunGame("--frames 140 --set USE_WEAPON=1001", std::string(kStart) + "60 hold 270 416 60\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.report["weaponClass"], "WeaponGunInfo");
     EXPECT_EQ(run.report["shots"], 8);
@@ -91,7 +91,7 @@ TEST(WeaponRun, HoldFiresTheRifleWhileTheFingerStaysDown) {
 }
 
 TEST(WeaponRun, StrokeCutsWithTheKnifeOnlyOverTheDoll) {
-    const GameRun overDoll = RunGame("--frames 150", std::string(kStart) + "60 stroke 170 560 370 540 20\n", "doll");
+    const GameRun overDoll = RunGame("--frames 150", std::string(kStart) + "60 stroke 170 416 370 397 20\n", "doll");
     ASSERT_EQ(overDoll.exitCode, 0) << overDoll.errors;
     EXPECT_EQ(overDoll.report["weaponClass"], "WeaponKnifeInfo");
     EXPECT_EQ(overDoll.report["shots"], 1);

@@ -33,12 +33,13 @@ struct Size {
     int width, height;
 };
 
-class ProjectionRoundTrip : public SceneTest, public testing::WithParamInterface<std::tuple<Size, bool>> {};
+class ProjectionRoundTrip : public SceneTest, public testing::WithParamInterface<std::tuple<Size, bool, Vector2>> {};
 
 TEST_P(ProjectionRoundTrip, ARayPointProjectsBackOntoItsPixel) {
-    const auto [size, orthographic] = GetParam();
+    const auto [size, orthographic, lensShift] = GetParam();
     Screen::SetSize(size.width, size.height);
     Camera& camera = ArenaCamera(orthographic);
+    camera.lensShift = lensShift;
     const Vector2 pixels[] = {{0, 0},
                               {size.width * 0.5f, size.height * 0.5f},
                               {size.width - 1.0f, size.height - 1.0f},
@@ -58,7 +59,25 @@ TEST_P(ProjectionRoundTrip, ARayPointProjectsBackOntoItsPixel) {
 INSTANTIATE_TEST_SUITE_P(Screens, ProjectionRoundTrip,
                          testing::Combine(testing::Values(Size{540, 960}, Size{1080, 2340}, Size{1536, 2048},
                                                           Size{720, 720}),
-                                          testing::Bool()));
+                                          testing::Bool(), testing::Values(Vector2(0, 0), Vector2(0.05f, -0.12f))));
+
+TEST_F(SceneTest, LensShiftMovesThePictureByAFractionOfTheView) {
+    Camera& camera = ArenaCamera();
+    const Vector3 points[] = {{0, 1.0f, 3.35f}, {0.8f, 2.2f, 3.1f}, {-0.3f, 0.9f, 0.42f}};
+    for (bool orthographic : {false, true}) {
+        camera.orthographic = orthographic;
+        camera.lensShift = {0, 0};
+        Vector3 centred[std::size(points)];
+        for (std::size_t i = 0; i < std::size(points); ++i) centred[i] = camera.WorldToScreenPoint(points[i]);
+        camera.lensShift = {0.25f, -0.1f};
+        for (std::size_t i = 0; i < std::size(points); ++i) {
+            const Vector3 shifted = camera.WorldToScreenPoint(points[i]);
+            EXPECT_NEAR(shifted.x, centred[i].x + 0.25f * Screen::width(), 0.02f);
+            EXPECT_NEAR(shifted.y, centred[i].y - 0.1f * Screen::height(), 0.02f);
+            EXPECT_NEAR(shifted.z, centred[i].z, 1e-4f) << "the shift does not move the camera";
+        }
+    }
+}
 
 TEST_F(SceneTest, RightUpAndDepthOnScreenFollowTheWorld) {
     Camera& camera = ArenaCamera();

@@ -42,7 +42,8 @@ struct RegistryTest : SceneTest {
 };
 
 TEST_F(RegistryTest, SettingsReachTheComponents) {
-    std::ofstream(root / "Materials" / "skin.mat") << R"({"shader": "Lit", "color": "#FF8000FF", "smoothness": 0.6})";
+    std::ofstream(root / "Materials" / "skin.mat") << R"({"shader": "Lit", "color": "#FF8000FF", "smoothness": 0.6,
+        "mainTextureScale": [1, 1.5], "mainTextureOffset": [0, -0.25]})";
     GameObject* go = Make(json::parse(R"({
         "name": "Arena",
         "children": [
@@ -73,6 +74,8 @@ TEST_F(RegistryTest, SettingsReachTheComponents) {
     EXPECT_EQ(ball->sharedMaterial(), ball2->sharedMaterial()) << "one material file, one shared material";
     EXPECT_EQ(ball->sharedMaterial()->color, Color(1, 128 / 255.0f, 0, 1));
     EXPECT_FLOAT_EQ(ball->sharedMaterial()->smoothness, 0.6f);
+    EXPECT_EQ(ball->sharedMaterial()->mainTextureScale, Vector2(1, 1.5f));
+    EXPECT_EQ(ball->sharedMaterial()->mainTextureOffset, Vector2(0, -0.25f));
     auto* line = go->transform()->Find("Trail")->GetComponent<LineRenderer>();
     EXPECT_EQ(line->positionCount(), 2);
     EXPECT_EQ(line->GetPosition(1), Vector3(1, 2, 3));

@@ -38,6 +38,7 @@
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options options) : options_(options) {
+    Live() = this;
     ResetGlobals();
     const std::filesystem::path built = std::filesystem::path(POPDOLL_BUILD_DIR) / "assets";
     engine::Resources::SetRoot(options_.assets.empty() ? built : std::filesystem::path(options_.assets));
@@ -65,8 +66,18 @@ GameHarness::~GameHarness() {
     engine::Scene& scene = engine::Scene::Current();
     scene.RemoveStageHook(inputHook_);
     scene.RemoveStageHook(uiHook_);
+    // A harness replaced by a newer one (game = std::make_unique<GameHarness>()) leaves the
+    // game, the scene and the store to it: closing that store would send the newer run's saves
+    // to the player's own store file.
+    if (Live() != this) return;
+    Live() = nullptr;
     ResetGlobals();
     engine::Store::Close();
+}
+
+GameHarness*& GameHarness::Live() {
+    static GameHarness* live = nullptr;
+    return live;
 }
 
 void GameHarness::ResetGlobals() {

@@ -71,6 +71,8 @@ public:
 
 private:
     void Queue(engine::PointerPhase phase, engine::Vector2 at) { pending_.emplace_back(phase, at); }
+    /// The harness made last: the one that owns the game, the scene and the store.
+    static GameHarness*& Live();
 
     Options options_;
     std::vector<std::pair<engine::PointerPhase, engine::Vector2>> pending_;

@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AdaptCase{"MoveMeantForPhoneOnPhoneX", 720, 1560, "Move", "Phone", 50, 1, 1},
                     AdaptCase{"ScaleOnIpadWhateverItsType", 768, 1024, "Scale", "PhoneX", 50, 0.75f, 1},
                     AdaptCase{"ScaleMeantForIpadOnIpad", 768, 1024, "Scale", "Ipad", 50, 0.75f, 0.75f},
-                    AdaptCase{"ScaleOnPhoneX", 720, 1560, "Scale", "Ipad", 50, 1, 1}),
+                    AdaptCase{"ScaleOnPhoneX", 720, 1560, "Scale", "Ipad", 50, 1, 1},
+                    AdaptCase{"ScaleToAnchorOnIpad", 768, 1024, "ScaleToAnchor", "PhoneX", 50 * 0.75f, 0.75f, 1},
+                    AdaptCase{"ScaleToAnchorOnPhoneX", 720, 1560, "ScaleToAnchor", "PhoneX", 50, 1, 1}),
     [](const testing::TestParamInfo<AdaptCase>& p) { return std::string(p.param.name); });
 
 TEST_F(WidgetTest, TriggerHelpersKeepOneEntryPerKind) {

@@ -195,7 +195,18 @@ TEST_F(DesktopHostTest, NoOverlayModesShowNoBannerOrRatingDialog) {
     h.CallStatic("com.aar.rate.RateUtils", "ShowRate", {});
     EXPECT_TRUE(h.bannerRequested());
     EXPECT_FALSE(h.bannerVisible());
+    EXPECT_EQ(h.BannerHeight(), 0.0f) << "nothing is drawn, so the game need not leave room";
     EXPECT_EQ(h.overlay(), Overlay::None);
+}
+
+TEST_F(DesktopHostTest, TheGameIsToldHowHighTheBannerIsWhileItShows) {
+    DesktopHost& h = MakeHost(AdsMode::Watch);
+    EXPECT_EQ(h.BannerHeight(), 0.0f);
+    Ad("ShowBanner");
+    EXPECT_GT(h.BannerHeight(), 0.0f);
+    EXPECT_EQ(h.BannerHeight(), DesktopHost::BannerRect(kWidth, kHeight).height);
+    Ad("HideBanner");
+    EXPECT_EQ(h.BannerHeight(), 0.0f);
 }
 
 TEST(AdsModeNames, ParseTheCommandLineWords) {
