@@ -213,7 +213,7 @@ void LevelMgr::OnGreenScreenClick(const MsgArgs&) {
 }
 
 void LevelMgr::OnAddOverAdReward(const MsgArgs& args) {
-    const int multiplier = MsgArg<int>(args, 0);
+    const int multiplier = MsgArgOf<SendType::AddOverAdReward, 0>(args);
     isReward = false;
     SettingsMgr::Instance()->PlaySound(SoundType::Gold);
     CurrencyMgr::Instance().AddGold(static_cast<std::int64_t>(multiplier) * GetAddGold());
@@ -237,12 +237,13 @@ void LevelMgr::OnRestartGame(const MsgArgs&) {
 }
 
 void LevelMgr::OnChangeLevel(const MsgArgs& args) {
+    static_assert(SameKinds(SendType::ChangeLevel, SendType::ChooseLevel), "one handler reads both");
     OnChooseLevel(args);
 }
 
 void LevelMgr::OnChooseLevel(const MsgArgs& args) {
-    const int level = MsgArg<int>(args, 0);
-    const int stage = MsgArg<int>(args, 1);
+    const int level = MsgArgOf<SendType::ChooseLevel, 0>(args);
+    const int stage = MsgArgOf<SendType::ChooseLevel, 1>(args);
     if (level < 1 || stage < 1) return;
     SetCurLevel(level);
     SetStageLevel(stage - 1);
