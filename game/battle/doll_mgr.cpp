@@ -42,8 +42,7 @@ void DollMgr::ClearMsg() {
 }
 
 int DollMgr::CurrentDollKey() {
-    const LevelMgr& levels = LevelMgr::Instance();
-    return levels.CurCreateLevel() * 1000 + levels.StageLevel() + 1;
+    return LevelMgr::Instance().CurLevelCode();
 }
 
 void DollMgr::CreateDoll() {

@@ -10,8 +10,8 @@
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
-#include "game/economy/settings_mgr.h"
 #include "game/economy/currency_mgr.h"
+#include "game/economy/settings_mgr.h"
 
 void LevelMgr::Init() {
     m_curLevel = LocalSave::GetInt(LEVEL, 1);
@@ -70,7 +70,7 @@ void LevelMgr::ClearMsg() {
 void LevelMgr::InitLevel() {
     vipList.clear();
     normalList.clear();
-    for (int i = 1; i <= 13; ++i) vipList.push_back(LEVEL_VIP * i);
+    for (int i = 1; i <= levels::kVipLayoutCount; ++i) vipList.push_back(LEVEL_VIP * i);
     for (int level = 1; level < MAX_LEVEL; ++level)
         if (level % LEVEL_VIP != 0) normalList.push_back(level);
 }
@@ -123,15 +123,19 @@ void LevelMgr::CreateLevel(bool isInit) {
 }
 
 std::string LevelMgr::GetCreateLevel(int index, int& level, int& stageLevel) {
+    // The list holds the normal levels' stages only, five per level; in every run of three levels
+    // two are normal, so i / 10 VIP levels lie before the (i / 5)-th normal level.
     const int i = index - 1;
     level = i / 10 + i / 5 + 1;
     stageLevel = i % 5 + 1;
     engine::Random::InitState(static_cast<std::uint32_t>(level + i % 5));
     const int layout = level > MAX_LEVEL ? DrawFrom(normalList, 1) : level;
-    return std::to_string(layout * 1000 + stageLevel);
+    return std::to_string(levels::LevelCode(layout, stageLevel - 1));
 }
 
 int LevelMgr::GetLevelIndex(int level, int stageIndex) {
+    // Three levels hold ten listed stages (two normal levels of five), so 10 × level / 3 is about
+    // where a level starts; the offsets put each normal level's first stage on its multiple of 5.
     const int a = (10 * level - 7) / 3;
     return (a + 9) % 10 == 0 ? stageIndex + a - 1 : stageIndex + a + 1;
 }
