@@ -99,7 +99,7 @@ engine::Routine BattleMgr::CoDelayWin(float time) {
 }
 
 void BattleMgr::OnChangeState(const MsgArgs& args) {
-    if (MsgArg<GameState>(args, 0) != GameState::Main) return;
+    if (MsgArgOf<SendType::ChangeState, 0>(args) != GameState::Main) return;
     // At most one offer per entry to the main menu, the new weapon before the trial.
     LevelMgr& level = LevelMgr::Instance();
     if (level.IsShowNewWeapon()) {

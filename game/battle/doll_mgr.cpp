@@ -42,8 +42,7 @@ void DollMgr::ClearMsg() {
 }
 
 int DollMgr::CurrentDollKey() {
-    const LevelMgr& levels = LevelMgr::Instance();
-    return levels.CurCreateLevel() * 1000 + levels.StageLevel() + 1;
+    return LevelMgr::Instance().CurLevelCode();
 }
 
 void DollMgr::CreateDoll() {
@@ -75,12 +74,13 @@ void DollMgr::CreateDoll() {
 
 void DollMgr::OnLevelCreateComplete(const MsgArgs& args) {
     CreateDoll();
-    if (!MsgArg<bool>(args, 3)) GameStateMgr::Instance().SwitchState(GameState::Main);
+    if (!MsgArgOf<SendType::LevelCreateComplete, 3>(args)) GameStateMgr::Instance().SwitchState(GameState::Main);
     Send::SendMsg(SendType::CheckRate);
 }
 
 void DollMgr::OnBulletHit(const MsgArgs& args) {
-    if (curDollInfo) curDollInfo->HitPart(MsgArg<engine::GameObject*>(args, 0), MsgArg<float>(args, 1));
+    if (curDollInfo)
+        curDollInfo->HitPart(MsgArgOf<SendType::BulletHit, 0>(args), MsgArgOf<SendType::BulletHit, 1>(args));
 }
 
 void DollMgr::OnHitPrt(const MsgArgs&) {
@@ -90,11 +90,11 @@ void DollMgr::OnHitPrt(const MsgArgs&) {
 }
 
 void DollMgr::OnDisconnectMuscle(const MsgArgs& args) {
-    if (curDollInfo) curDollInfo->TryDisconnectedMuscle(MsgArg<LinkProxy*>(args, 0));
+    if (curDollInfo) curDollInfo->TryDisconnectedMuscle(MsgArgOf<SendType::DisconnectMuscle, 0>(args));
 }
 
 void DollMgr::OnHitAnim(const MsgArgs& args) {
-    hitName = MsgArg<std::string>(args, 0);
+    hitName = MsgArgOf<SendType::HitAnim, 0>(args);
 }
 
 void DollMgr::OnRestartGame(const MsgArgs&) {

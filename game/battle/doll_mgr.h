@@ -14,13 +14,15 @@
 #include "game/battle/doll_info.h"
 #include "game/core/send.h"
 #include "game/core/singleton.h"
+#include "game/levels/level_code.h"
 
 class LinkProxy;
 
 class DollMgr : public Singleton<DollMgr> {
 public:
     static constexpr float kRestartDelay = 0.2f;  ///< seconds from RestartGame to ClearComplete
-    static constexpr int kFallbackDoll = 1001;    ///< the template used when a stage has none
+    /// The template used when a stage has none: the first stage of level 1.
+    static constexpr int kFallbackDoll = levels::LevelCode(1, 0);
 
     /// Creates "DestroyRoot" and "DollRoot" and registers the handlers.
     void Init();
@@ -30,7 +32,7 @@ public:
     void StartBattle() {}
     /// A leg or foot part broke; both legs broken play the death animation.
     void BreakLeg(bool isLeft);
-    /// The doll key of the stage the level manager has built: CurCreateLevel × 1000 + stage + 1.
+    /// The doll key of the stage the level manager has built: its level code.
     static int CurrentDollKey();
 
     void OnLevelCreateComplete(const MsgArgs& args);

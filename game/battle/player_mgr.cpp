@@ -31,7 +31,7 @@ bool PlayerMgr::CheckHit(const engine::Ray& ray, engine::RaycastHit& hit) const 
 }
 
 void PlayerMgr::OnCtrlDown(const MsgArgs& args) {
-    const engine::Vector2 p = PointerPosition(args, 0);
+    const engine::Vector2 p = PointerPosition(args);
     ctrlDown = true;
     downPos = p;
     if (WeaponMgr::Instance().IsSameShotType(ShotType::Line) && !line) CreateLine();
@@ -40,7 +40,7 @@ void PlayerMgr::OnCtrlDown(const MsgArgs& args) {
 }
 
 void PlayerMgr::OnCtrlDrag(const MsgArgs& args) {
-    const engine::Vector2 p = PointerPosition(args, 0);
+    const engine::Vector2 p = PointerPosition(args);
     UseKnife(p);
     if (WeaponMgr::Instance().IsSameShotType(ShotType::Laser)) UseGun(p);
 }
@@ -75,7 +75,7 @@ void PlayerMgr::SetLine(const engine::Vector3& point) {
 void PlayerMgr::OnCtrlUp(const MsgArgs& args) {
     if (!ctrlDown) return;
     ctrlDown = false;
-    const engine::Vector2 p = PointerPosition(args, 0);
+    const engine::Vector2 p = PointerPosition(args);
     Send::SendMsg(SendType::PlayerCtrlUp, args);
     if (!WeaponMgr::Instance().IsSameShotType(ShotType::Line)) return;
     Send::SendMsg(SendType::WeaponFollowRelatives, {linePosList, downPos, p, knifeZList});

@@ -20,7 +20,7 @@ void RoleDataMgr::ClearMsg() {
 }
 
 void RoleDataMgr::OnTryLoadRoleData(const MsgArgs& args) {
-    LoadData(MsgArg<int>(args, 0));
+    LoadData(MsgArgOf<SendType::TryLoadRoleData, 0>(args));
 }
 
 void RoleDataMgr::LoadData(int roleID) {

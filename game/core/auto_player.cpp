@@ -103,7 +103,7 @@ void AutoPlayer::Start() {
                           wonWeapon_ = WeaponMgr::Instance().UseWeaponID();
                       }));
     Send::RegisterMsg(SendType::ChangeState, BroadcastCallBack(this, 2, [this](const MsgArgs& a) {
-                          OnChangeState(static_cast<int>(MsgArg<GameState>(a, 0)));
+                          OnChangeState(static_cast<int>(MsgArgOf<SendType::ChangeState, 0>(a)));
                       }));
 }
 

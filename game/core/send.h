@@ -4,17 +4,33 @@
 // A handler may post itself (the inner dispatch finishes first). The bus catches nothing: a
 // handler that throws (a payload element of the wrong type throws std::bad_any_cast) ends the
 // dispatch and the exception goes back to the sender.
+// What each message carries is declared once, by PayloadOf (send_type.h). Handlers read an
+// element as its declared type with MsgArgOf; in debug builds and wherever the tests are built,
+// every post is checked against the declaration first, and a sender that puts a different count
+// or type logs one error line per wrong position before the dispatch goes on as usual.
 #pragma once
 
 #include <any>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "game/core/send_type.h"
 #include "game/core/singleton.h"
+
+namespace engine {
+class GameObject;
+struct PointerEventData;
+}  // namespace engine
+class WeaponInfo;
+class LinkProxy;
+enum class GameState;
+enum class ShopItemState;
 
 /// The loosely typed argument array of a message. Elements are read with MsgArg<T>(args, i).
 using MsgArgs = std::vector<std::any>;
@@ -25,6 +41,31 @@ template <typename T>
 const T& MsgArg(const MsgArgs& args, std::size_t i) {
     return std::any_cast<const T&>(args.at(i));
 }
+
+/// The one C++ type each payload kind travels as, in PayloadKind's order.
+using PayloadKindTypes =
+    std::tuple<int, long long, float, bool, std::string, engine::Vector2, engine::Vector3, engine::Quaternion,
+               engine::GameObject*, WeaponInfo*, LinkProxy*, std::vector<engine::Vector3>, std::vector<float>,
+               GameState, ShopItemState, engine::PointerEventData>;
+static_assert(std::tuple_size_v<PayloadKindTypes> == kPayloadKindCount, "one type per payload kind");
+template <PayloadKind K>
+using PayloadKindType = std::tuple_element_t<static_cast<std::size_t>(K), PayloadKindTypes>;
+
+/// The type element I of message S is declared as.
+template <SendType S, std::size_t I>
+using MsgArgType = PayloadKindType<PayloadOf(S).slots[I].kind>;
+
+/// Element I of a payload of message S, read as its declared type; a position the message does
+/// not carry does not compile.
+template <SendType S, std::size_t I>
+const MsgArgType<S, I>& MsgArgOf(const MsgArgs& args) {
+    static_assert(I < PayloadOf(S).count, "the message carries no element at this position");
+    return MsgArg<MsgArgType<S, I>>(args, I);
+}
+
+/// What is wrong with args as a payload of type, one line per wrong position ("ChangeLevel [0]:
+/// expected int (level), found float"); empty when it matches the declaration.
+std::vector<std::string> PayloadMismatches(SendType type, const MsgArgs& args);
 
 /// A handler: a callable identified by its target object and the operation bound to it, so
 /// that the same member function of the same object registers once and can be removed.
@@ -47,7 +88,8 @@ public:
 
     void operator()(const MsgArgs& args) const { fn_(args); }
     bool operator==(const BroadcastCallBack& o) const {
-        return target_ == o.target_ && type_ == o.type_ && std::memcmp(operation_, o.operation_, sizeof(operation_)) == 0;
+        return target_ == o.target_ && type_ == o.type_ &&
+               std::memcmp(operation_, o.operation_, sizeof(operation_)) == 0;
     }
 
 private:
@@ -100,9 +142,12 @@ public:
     static void UnregisterMsg(SendType type, const BroadcastCallBack& callback) {
         Instance().BaseUnregisterMsg(type, callback);
     }
-    static void SendMsg(SendType type, const MsgArgs& args) { Instance().BaseSendMsg(type, args); }
+    /// Post type with args (checked against its declared payload where checks are built in).
+    static void SendMsg(SendType type, const MsgArgs& args);
     /// A message without payload (one shared empty array).
-    static void SendMsg(SendType type) { Instance().BaseSendMsg(type, Empty()); }
+    static void SendMsg(SendType type) { SendMsg(type, Empty()); }
+    /// True where posts are checked against their declared payloads (debug builds, the test build).
+    static bool ChecksPayloads();
 
     /// A manager's handler table, registered (or removed) in table order.
     template <typename C>

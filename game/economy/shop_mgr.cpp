@@ -217,11 +217,11 @@ void ShopMgr::OnRestartGame(const MsgArgs&) {
 
 void ShopMgr::OnLevelCreateComplete(const MsgArgs& args) {
     // The program may have been left after the trial's level was won and before the restart.
-    if (MsgArg<bool>(args, 3)) EndTrials();
+    if (MsgArgOf<SendType::LevelCreateComplete, 3>(args)) EndTrials();
 }
 
 void ShopMgr::OnTryUseWeapon(const MsgArgs& args) {
-    ShopItemInfo* item = FindByWeapon(MsgArg<int>(args, 0));
+    ShopItemInfo* item = FindByWeapon(MsgArgOf<SendType::TryUseWeapon, 0>(args));
     if (!item) return;
     // What goes back into the player's hand afterwards: the weapon held now, or, when that is
     // itself lent, the one held before its trial.
@@ -233,7 +233,7 @@ void ShopMgr::OnTryUseWeapon(const MsgArgs& args) {
 }
 
 void ShopMgr::OnUnlockNewWeapon(const MsgArgs& args) {
-    if (ShopItemInfo* item = FindByWeapon(MsgArg<int>(args, 0))) {
+    if (ShopItemInfo* item = FindByWeapon(MsgArgOf<SendType::UnlockNewWeapon, 0>(args))) {
         item->UnLock();
         item->Choose();
     }

@@ -70,7 +70,7 @@ void LevelMgr::ClearMsg() {
 void LevelMgr::InitLevel() {
     vipList.clear();
     normalList.clear();
-    for (int i = 1; i <= 13; ++i) vipList.push_back(LEVEL_VIP * i);
+    for (int i = 1; i <= levels::kVipLayoutCount; ++i) vipList.push_back(LEVEL_VIP * i);
     for (int level = 1; level < MAX_LEVEL; ++level)
         if (level % LEVEL_VIP != 0) normalList.push_back(level);
 }
@@ -124,15 +124,19 @@ void LevelMgr::CreateLevel(bool isInit) {
 }
 
 std::string LevelMgr::GetCreateLevel(int index, int& level, int& stageLevel) {
+    // The list holds the normal levels' stages only, five per level; in every run of three levels
+    // two are normal, so i / 10 VIP levels lie before the (i / 5)-th normal level.
     const int i = index - 1;
     level = i / 10 + i / 5 + 1;
     stageLevel = i % 5 + 1;
     engine::Random::InitState(static_cast<std::uint32_t>(level + i % 5));
     const int layout = level > MAX_LEVEL ? DrawFrom(normalList, 1) : level;
-    return std::to_string(layout * 1000 + stageLevel);
+    return std::to_string(levels::LevelCode(layout, stageLevel - 1));
 }
 
 int LevelMgr::GetLevelIndex(int level, int stageIndex) {
+    // Three levels hold ten listed stages (two normal levels of five), so 10 × level / 3 is about
+    // where a level starts; the offsets put each normal level's first stage on its multiple of 5.
     const int a = (10 * level - 7) / 3;
     return (a + 9) % 10 == 0 ? stageIndex + a - 1 : stageIndex + a + 1;
 }
@@ -214,7 +218,7 @@ void LevelMgr::OnGreenScreenClick(const MsgArgs&) {
 }
 
 void LevelMgr::OnAddOverAdReward(const MsgArgs& args) {
-    const int multiplier = MsgArg<int>(args, 0);
+    const int multiplier = MsgArgOf<SendType::AddOverAdReward, 0>(args);
     isReward = false;
     SettingsMgr::Instance()->PlaySound(SoundType::Gold);
     CurrencyMgr::Instance().AddGold(static_cast<std::int64_t>(multiplier) * GetAddGold());
@@ -238,12 +242,13 @@ void LevelMgr::OnRestartGame(const MsgArgs&) {
 }
 
 void LevelMgr::OnChangeLevel(const MsgArgs& args) {
+    static_assert(SameKinds(SendType::ChangeLevel, SendType::ChooseLevel), "one handler reads both");
     OnChooseLevel(args);
 }
 
 void LevelMgr::OnChooseLevel(const MsgArgs& args) {
-    const int level = MsgArg<int>(args, 0);
-    const int stage = MsgArg<int>(args, 1);
+    const int level = MsgArgOf<SendType::ChooseLevel, 0>(args);
+    const int stage = MsgArgOf<SendType::ChooseLevel, 1>(args);
     if (level < 1 || stage < 1) return;
     SetCurLevel(level);
     SetStageLevel(stage - 1);

@@ -4,7 +4,7 @@
 // picks a background that never repeats, and announces each stage with LevelCreateComplete.
 //
 // Every third level is a one-stage VIP level; the others have five stages, the fifth a boss.
-// Stages count from 0 here and from 1 in level codes (layout × 1000 + stage + 1) and level-choice
+// Stages count from 0 here and from 1 in level codes (levels::LevelCode) and level-choice
 // messages. Levels from 40 on reuse the first 39 layouts, drawn with the shared generator reseeded
 // with level + stage, so a point in the sequence always builds the same layout.
 #pragma once
@@ -18,16 +18,22 @@
 #include "game/core/send.h"
 #include "game/core/singleton.h"
 #include "game/core/sound_types.h"
-
+#include "game/levels/level_code.h"
 
 class LevelMgr : public Singleton<LevelMgr> {
 public:
     static constexpr int LEVEL_ADD_GOLD = 500;  ///< gold for winning a normal level
-    static constexpr int LEVEL_VIP = 3;         ///< every LEVEL_VIP-th level is a VIP level
-    static constexpr int MAX_LEVEL = 39;        ///< levels with a layout of their own
-    static constexpr int STAGE_COUNT = 5;
-    static constexpr int VIP_COUNT = 1;
-    static constexpr int BOSS_STAGE = 5;
+    /// Gold for winning a VIP level, the one-stage reward level offered behind an advertisement:
+    /// five normal wins.
+    static constexpr int VIP_ADD_GOLD = 5 * LEVEL_ADD_GOLD;
+    static constexpr int LEVEL_VIP = levels::kVipEvery;     ///< every LEVEL_VIP-th level is a VIP level
+    static constexpr int MAX_LEVEL = levels::kLayoutCount;  ///< levels with a layout of their own
+    static constexpr int STAGE_COUNT = levels::kStageCount;
+    static constexpr int VIP_COUNT = levels::kVipStageCount;
+    static constexpr int BOSS_STAGE = levels::kBossStage;
+    /// Cells of the level-choice list past the furthest stage reached: that stage's own cell and
+    /// 48 locked ones after it, so the player always sees a long way ahead (49 on a fresh install).
+    static constexpr int CHOICE_CELLS_AHEAD = 49;
     static constexpr int SHOW_WEAPON = 7;  ///< last level on which weapon offers are armed
     static constexpr int MAX_MAT = 5;      ///< background materials bg1 … bg5
 
@@ -55,15 +61,15 @@ public:
     void CreateLevel(bool isInit);
 
     bool IsVipLevel() const { return m_curLevel % LEVEL_VIP == 0; }
-    /// What a win pays before any multiplier: 2500 after a VIP level, else 500.
-    int GetAddGold() const { return IsVip() ? 2500 : LEVEL_ADD_GOLD; }
+    /// What a win pays before any multiplier: VIP_ADD_GOLD after a VIP level, else LEVEL_ADD_GOLD.
+    int GetAddGold() const { return IsVip() ? VIP_ADD_GOLD : LEVEL_ADD_GOLD; }
     /// The level code at 1-based position index of the list of normal-level stages, with that
     /// stage's level and its stage number (from 1). Reseeds the shared generator.
     std::string GetCreateLevel(int index, int& level, int& stageLevel);
     /// The 0-based position of (level, stage index) in the list of normal-level stages.
     static int GetLevelIndex(int level, int stageIndex);
-    /// Entries of the level-choice list: the furthest point's position + 49.
-    int GetLevelCount() const { return GetLevelIndex(m_unlockLevel, m_unlockStageLevel) + 49; }
+    /// Entries of the level-choice list: the furthest point's position + CHOICE_CELLS_AHEAD.
+    int GetLevelCount() const { return GetLevelIndex(m_unlockLevel, m_unlockStageLevel) + CHOICE_CELLS_AHEAD; }
 
     int CurLevel() const { return m_curLevel; }
     /// Below 2 stored as 1; writes LEVEL and sends LevelChange.
@@ -94,6 +100,8 @@ public:
     void SetIsVip(bool value) { isVip_ = value; }
     int CurCreateLevel() const { return curCreateLevel_; }
     void SetCurCreateLevel(int value) { curCreateLevel_ = value; }
+    /// The level code of the stage to build: its layout and the current stage.
+    int CurLevelCode() const { return levels::LevelCode(curCreateLevel_, m_stageLevel); }
     bool ShowInter() const { return showInter_; }
     void SetShowInter(bool value) { showInter_ = value; }
 
@@ -142,5 +150,4 @@ private:
     int m_curLevel = 1;
     int m_unlockStageLevel = 0;
     int m_unlockLevel = 1;
-
 };

@@ -139,8 +139,8 @@ void BattleWindow::OnLevelFillChange(const MsgArgs&) {
 }
 
 void BattleWindow::OnSyncFocus(const MsgArgs& args) {
-    const engine::Vector3 world = MsgArg<engine::Vector3>(args, 0);
-    const bool smooth = MsgArg<bool>(args, 1);
+    const engine::Vector3 world = MsgArgOf<SendType::SyncFocus, 0>(args);
+    const bool smooth = MsgArgOf<SendType::SyncFocus, 1>(args);
     engine::RectTransform* marker = focuesRT.Get();
     const engine::Camera* camera = engine::Camera::main();
     if (!marker || !camera) return;

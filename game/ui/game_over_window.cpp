@@ -76,10 +76,9 @@ void WeaponChooseItemView::OnBtnBuyClick() {
 // GameOverWindow
 
 int GameOverWindow::DialMultiplier(float absAngle) {
-    if (absAngle < 7.5f) return 5;
-    if (absAngle < 18.5f) return 4;
-    if (absAngle < 29.5f) return 3;
-    return 2;
+    for (const DialZone& zone : kDialZones)
+        if (absAngle < zone.limit) return zone.multiplier;
+    return kDialEdgeMultiplier;
 }
 
 void GameOverWindow::InitCtrl() {

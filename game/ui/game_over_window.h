@@ -48,7 +48,21 @@ private:
 class GameOverWindow : public BaseWindowWrapper<GameOverWindow> {
 public:
     static constexpr float kSwingSpeed = 55;  ///< degrees per second
-    /// The multiplier for an absolute arrow angle: 5, 4, 3 or 2 by the dial's zones.
+    /// The arrow turns back this many degrees either side of upright.
+    static constexpr float kSwingLimit = 36;
+    /// One zone of the reward dial: below limit degrees either side of upright (and past the zone
+    /// before it) the advertisement pays multiplier times the reward; a limit belongs to the next zone.
+    struct DialZone {
+        float limit;
+        int multiplier;
+    };
+    /// The zones from upright outwards: the ×5 zone is the narrowest, so the best reward takes a
+    /// well-timed tap on the swinging arrow. The dial's picture (assets/art/ui/dial.svg) is drawn
+    /// to these limits.
+    static constexpr std::array<DialZone, 3> kDialZones{{{7.5f, 5}, {18.5f, 4}, {29.5f, 3}}};
+    /// The multiplier from the last zone's limit out to the end of the swing.
+    static constexpr int kDialEdgeMultiplier = 2;
+    /// The multiplier for an absolute arrow angle, by the dial's zones.
     static int DialMultiplier(float absAngle);
 
     bool wantsUpdate() const override { return true; }
@@ -100,7 +114,8 @@ public:
     int rewardMul = 1;
     bool showArrowAnim = true;
     std::vector<std::unique_ptr<WeaponChooseItemView>> itemProxyList;
-    std::array<float, 4> arrowList{7.5f, 18.5f, 29.5f, 36.0f};
+    /// The zones' limits, then the swing limit.
+    std::array<float, 4> arrowList{kDialZones[0].limit, kDialZones[1].limit, kDialZones[2].limit, kSwingLimit};
 
 protected:
     /// The template this window was made from ("ui/Win_GameOverWindow").

@@ -174,7 +174,7 @@ void VipEnterWindow::OnPreOpen() {
 void VipEnterWindow::OnOpen() {
     if (!txtGold) return;
     txtGold->skipAnim = false;
-    txtGold->SetTarget(kRewardGold);
+    txtGold->SetTarget(LevelMgr::VIP_ADD_GOLD);
 }
 
 void VipEnterWindow::OnClose() {
@@ -197,8 +197,7 @@ void VipEnterWindow::OnApplicationQuit() {
 }
 
 void VipEnterWindow::CreateDoll() {
-    const LevelMgr& level = LevelMgr::Instance();
-    const int id = level.CurCreateLevel() * 1000 + level.StageLevel() + 1;
+    const int id = LevelMgr::Instance().CurLevelCode();
     Send::SendMsg(SendType::TryLoadRoleData, {id});
     PlacePreview();
     // Fitted at the window's full size; the open animation then grows it from nothing.

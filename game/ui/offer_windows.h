@@ -8,6 +8,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/levels/level_code.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/base_window.h"
 
@@ -61,8 +62,8 @@ public:
 
 class VipEnterWindow : public BaseWindowWrapper<VipEnterWindow> {
 public:
-    static constexpr int kRewardGold = 2500;
-    static constexpr int kFallbackDoll = 3001;
+    /// The preview shown when the reward level's layout has none: the first VIP level's doll.
+    static constexpr int kFallbackDoll = levels::LevelCode(levels::kVipEvery, 0);
     /// The preview doll stands this many metres in front of the main camera, turned to face it,
     /// filling this share of the doll spot's height.
     static constexpr float kPreviewDistance = 3.2f;

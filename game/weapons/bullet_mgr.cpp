@@ -169,23 +169,23 @@ int BulletMgr::InFlight() const {
 }
 
 void BulletMgr::OnCreateBullet(const MsgArgs& args) {
-    WeaponInfo* weapon = MsgArg<WeaponInfo*>(args, 3);
+    WeaponInfo* weapon = MsgArgOf<SendType::CreateBullet, 3>(args);
     if (weapon->RefWeapon().BulletID == 0) return;
     // Projectiles start at the muzzle of the weapon in use, whatever origin the shot named.
     const WeaponInfo* current = WeaponMgr::Instance().CurWeaponInfo();
     const engine::Transform* root = current && current->BulletRoot() ? current->BulletRoot() : weapon->BulletRoot();
-    const engine::Vector3 spawn = root ? root->position() : MsgArg<engine::Vector3>(args, 0);
-    CreateBullet(spawn, MsgArg<engine::Vector3>(args, 1), MsgArg<engine::Quaternion>(args, 2),
+    const engine::Vector3 spawn = root ? root->position() : MsgArgOf<SendType::CreateBullet, 0>(args);
+    CreateBullet(spawn, MsgArgOf<SendType::CreateBullet, 1>(args), MsgArgOf<SendType::CreateBullet, 2>(args),
                  engine::Format("Bullet{0}", weapon->RefWeapon().BulletID), weapon);
 }
 
 void BulletMgr::OnCreateArrowBullet(const MsgArgs& args) {
-    WeaponInfo* weapon = MsgArg<WeaponInfo*>(args, 0);
+    WeaponInfo* weapon = MsgArgOf<SendType::CreateArrowBullet, 0>(args);
     CreateArrowBullet(engine::Format("Bullet{0}", weapon->RefWeapon().BulletID), weapon);
 }
 
 void BulletMgr::OnArcherShot(const MsgArgs& args) {
-    if (archerBullet) archerBullet->Shot(MsgArg<engine::Vector3>(args, 0));
+    if (archerBullet) archerBullet->Shot(MsgArgOf<SendType::ArcherShot, 0>(args));
     archerBullet = nullptr;
 }
 

@@ -157,15 +157,15 @@ int WeaponMgr::GetWeaponID(WeaponType weaponType) const {
 }
 
 void WeaponMgr::OnCtrlDown(const MsgArgs& args) {
-    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDown(PointerPosition(args, 0));
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDown(PointerPosition(args));
 }
 
 void WeaponMgr::OnCtrlDrag(const MsgArgs& args) {
-    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDrag(PointerPosition(args, 0));
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlDrag(PointerPosition(args));
 }
 
 void WeaponMgr::OnPlayerCtrlUp(const MsgArgs& args) {
-    if (curWeaponInfo_) curWeaponInfo_->OnCtrlUp(PointerPosition(args, 0));
+    if (curWeaponInfo_) curWeaponInfo_->OnCtrlUp(PointerPosition(args));
 }
 
 void WeaponMgr::OnRestartGame(const MsgArgs&) {
@@ -178,7 +178,7 @@ void WeaponMgr::OnLevelCreateComplete(const MsgArgs&) {
 }
 
 void WeaponMgr::OnChooseWeapon(const MsgArgs& args) {
-    SetUseWeaponID(MsgArg<int>(args, 0));
+    SetUseWeaponID(MsgArgOf<SendType::ChooseWeapon, 0>(args));
 }
 
 void WeaponMgr::OnRefreshForce(const MsgArgs&) {
@@ -191,12 +191,13 @@ void WeaponMgr::OnRefreshForce(const MsgArgs&) {
 
 void WeaponMgr::OnWeaponFollow(const MsgArgs& args) {
     if (!curWeaponInfo_) return;
-    curWeaponInfo_->Follow(MsgArg<engine::Vector3>(args, 0), MsgArg<engine::Vector3>(args, 1),
-                           MsgArg<engine::Vector2>(args, 2));
+    curWeaponInfo_->Follow(MsgArgOf<SendType::WeaponFollow, 0>(args), MsgArgOf<SendType::WeaponFollow, 1>(args),
+                           MsgArgOf<SendType::WeaponFollow, 2>(args));
 }
 
 void WeaponMgr::OnWeaponFollowRelatives(const MsgArgs& args) {
     if (!curWeaponInfo_) return;
-    curWeaponInfo_->FollowRelatives(MsgArg<std::vector<engine::Vector3>>(args, 0), MsgArg<engine::Vector2>(args, 1),
-                                    MsgArg<engine::Vector2>(args, 2), MsgArg<std::vector<float>>(args, 3));
+    constexpr SendType M = SendType::WeaponFollowRelatives;
+    curWeaponInfo_->FollowRelatives(MsgArgOf<M, 0>(args), MsgArgOf<M, 1>(args), MsgArgOf<M, 2>(args),
+                                    MsgArgOf<M, 3>(args));
 }

@@ -28,9 +28,9 @@ const std::array<BoneInfo, kPartCount> kBones{{
 
 std::vector<int> DollCodes() {
     std::vector<int> codes;
-    for (int level = 1; level <= 39; ++level) {
-        const int stages = level % 3 == 0 ? 1 : 5;
-        for (int s = 1; s <= stages; ++s) codes.push_back(level * 1000 + s);
+    for (int level = 1; level <= levels::kLayoutCount; ++level) {
+        const int stages = levels::IsVipLevel(level) ? levels::kVipStageCount : levels::kStageCount;
+        for (int s = 0; s < stages; ++s) codes.push_back(levels::LevelCode(level, s));
     }
     return codes;
 }
@@ -39,8 +39,8 @@ DollDesign DesignDoll(int code) {
     const LookBook& looks = Looks();
     DollDesign d;
     d.code = code;
-    d.layout = code / 1000;
-    d.stage = code % 1000;
+    d.layout = levels::CodeLayout(code);
+    d.stage = levels::CodeStage(code);
     d.reward = IsRewardCode(code);
     d.boss = IsBossCode(code);
     Rng rng(0xD011ull * 1000003ull + static_cast<std::uint64_t>(code) * 7919ull);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/level_code.h"
 #include "tools/assetgen/doll_shape.h"
 
 namespace assetgen {
@@ -93,10 +94,10 @@ DollDesign DesignDoll(int code);
 /// of 3) and the one stage of each reward level 3, 6, …, 39, in ascending order (143 codes).
 std::vector<int> DollCodes();
 inline bool IsRewardCode(int code) {
-    return (code / 1000) % 3 == 0;
+    return levels::IsVipLevel(levels::CodeLayout(code));
 }
 inline bool IsBossCode(int code) {
-    return !IsRewardCode(code) && code % 1000 == 5;
+    return !IsRewardCode(code) && levels::CodeStage(code) == levels::kBossStage;
 }
 
 }  // namespace assetgen

@@ -1,9 +1,11 @@
+#include "game/core/send.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/core/send.h"
+#include "tests/game/support/log_capture.h"
 
 namespace {
 
@@ -82,8 +84,48 @@ TEST_F(SendTest, WrongPayloadTypeFailsInHandlerAndEndsDispatch) {
     EXPECT_EQ(gold, 500);
     log.clear();
     EXPECT_THROW(Send::SendMsg(SendType::GoldChange, {500}), std::bad_any_cast);  // an int, not a long
-    EXPECT_THROW(Send::SendMsg(SendType::GoldChange), std::out_of_range);       // no element at all
+    EXPECT_THROW(Send::SendMsg(SendType::GoldChange), std::out_of_range);         // no element at all
     EXPECT_TRUE(log.empty());
+}
+
+// Posts that break their message's declaration are reported, one line per wrong position,
+// before the handlers run; a matching post (or a matching empty one) says nothing.
+TEST_F(SendTest, PayloadThatBreaksItsDeclarationIsReported) {
+    ASSERT_TRUE(Send::ChecksPayloads()) << "the test build checks every post";
+    struct Case {
+        SendType type;
+        MsgArgs args;
+        std::vector<std::string> report;
+    };
+    const std::vector<Case> cases = {
+        {SendType::ChangeLevel, {6, 3}, {}},
+        {SendType::ChangeLevel, {6.0f, 3}, {"ChangeLevel [0]: expected int (level), found float"}},
+        {SendType::ChangeLevel, {6}, {"ChangeLevel [1]: expected int (stage, counted from 1), found nothing"}},
+        {SendType::ChangeLevel,
+         {6.0, 3LL},
+         {"ChangeLevel [0]: expected int (level), found double",
+          "ChangeLevel [1]: expected int (stage, counted from 1), found long long"}},
+        {SendType::GoldChange, {500}, {"GoldChange [0]: expected long long (gold now held), found int"}},
+        {SendType::RestartGame, {}, {}},
+        {SendType::RestartGame, {true}, {"RestartGame [0]: expected nothing (the message carries 0), found bool"}},
+        {SendType::ExpChange,
+         {0.5f},
+         {"ExpChange [0]: expected nothing (the message carries no traffic in this game), found float"}},
+    };
+    LogCapture logs;
+    int handled = 0;
+    const int tag = 0;
+    Send::RegisterMsg(SendType::ChangeLevel, {&tag, 1, [&](const MsgArgs&) { ++handled; }});
+    for (const Case& c : cases) {
+        logs.Clear();
+        Send::SendMsg(c.type, c.args);
+        std::vector<std::string> expected;
+        for (const std::string& line : c.report)
+            expected.push_back("message bus: " + line + "; the sender must follow PayloadOf in game/core/send_type.h");
+        EXPECT_EQ(logs.errors, expected) << engine::ToString(c.type) << " with " << c.args.size() << " elements";
+        EXPECT_EQ(PayloadMismatches(c.type, c.args), c.report);
+    }
+    EXPECT_EQ(handled, 4) << "a reported post is still dispatched";
 }
 
 TEST(SendTypeNames, CatalogueHasAllSeventyTwoWithTheirNumbers) {
