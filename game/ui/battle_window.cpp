@@ -51,7 +51,10 @@ float BattleWindow::HudBottom() const {
     if (!root) return bottom;
     for (const engine::Transform* child : root->children()) {
         const engine::GameObject* go = child->gameObject();
-        if (!go->activeSelf() || !child->isRect() || go->name() == "imgCtrl" || go->name() == "imgTarget") continue;
+        // The touch area, the aim marker and the first-use hint lie over the doll; they are not HUD.
+        if (!go->activeSelf() || !child->isRect() || go->name() == "imgCtrl" || go->name() == "imgTarget" ||
+            go->name() == "hint")
+            continue;
         bottom = std::min(bottom, engine::ui::ScreenRect(*static_cast<const engine::RectTransform*>(child)).y);
     }
     return bottom;

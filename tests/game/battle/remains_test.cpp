@@ -118,6 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {{UpperArmL, LowerArmL},
                      {UpperArmR, LowerArmR},
                      {Pelvis, Spine, UpperLegL, LowerLegL, FootL, UpperLegR, LowerLegR, FootR}}}),
-    [](const testing::TestParamInfo<RemainsCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RemainsCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
