@@ -94,14 +94,15 @@ struct Builder {
     GameObject* Build(const json& rawNode, Transform* parent, bool isRoot) {
         const Node node = Resolve(rawNode);
         const bool rect = node.Find("rect") != nullptr;
-        GameObject* go = GameObject::Create(json_read::String(node.With("name"), "name", "GameObject"), parent, rect);
+        const json* name = node.Find("name");
+        const bool named = name && name->is_string();
+        GameObject* go = GameObject::Create(named ? name->get<std::string>() : "GameObject", parent, rect);
         if (isRoot) {
             go->SetActive(false);
             ctx.SetRoot(go);
         }
         const ValueReader values(ctx.file(), go, {}, ctx.root());
-        if (const json* name = node.Find("name"); name && !name->is_string())
-            values.Report("name", "a text", *name, "\"GameObject\" kept");
+        if (name && !named) values.Report("name", "a text", *name, "\"GameObject\" kept");
         go->SetTag(values.String(node.With("tag"), "tag", "Untagged"));
         if (const json* layer = node.Find("layer")) {
             if (layer->is_number_integer()) {
@@ -178,7 +179,9 @@ std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string pa
     return t;
 }
 
-std::string Template::name() const { return json_read::String(root_, "name", "GameObject"); }
+std::string Template::name() const {
+    return json_read::String(root_, "name", "GameObject");
+}
 
 GameObject* TemplateContext::Find(std::string_view pathFromRoot) const {
     Transform* t = root_->transform()->Find(pathFromRoot);

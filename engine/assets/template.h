@@ -1,7 +1,8 @@
 // Object templates: JSON object trees (name, active, layer, tag, transform or rect, components
 // with their settings, children) that Instantiate turns into scene objects. Component types
 // register a factory and a settings reader in ComponentRegistry. References inside a template
-// are paths from the template root, resolved once the whole tree exists.
+// are paths from the template root, resolved once the whole tree exists. Settings are read with
+// the checking reader (value_reader.h): a bad value is logged and its default kept.
 //
 // A node:
 //   { "name": "Weapon1005", "active": true, "tag": "Ball", "layer": "Skin",
