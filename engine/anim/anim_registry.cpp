@@ -4,8 +4,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/puppet_master.h"
+#include "engine/assets/field_table.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -29,10 +29,15 @@ std::shared_ptr<T> LoadJson(const std::filesystem::path& file, std::string_view 
     return T::FromJson(json, std::string(path), file.string());
 }
 
+const FieldTable<Animator> kAnimator = {
+    {"speed", &Animator::speed, 1.0f},
+    {"enabled", &Animator::SetEnabled, true},
+};
+
 void ReadAnimator(Animator& animator, const nlohmann::json& j, TemplateContext& ctx) {
-    animator.speed = json_read::Float(j, "speed", 1);
-    animator.SetEnabled(json_read::Bool(j, "enabled", true));
-    const std::string path = json_read::String(j, "controller", "");
+    const ValueReader values = ctx.Values();
+    kAnimator.Read(animator, j, values);
+    const std::string path = values.String(j, "controller");
     if (path.empty()) return;  // an animator without a controller is a valid, idle one
     auto controller = Resources::Load<AnimatorController>(path);
     if (!controller) {
@@ -42,23 +47,30 @@ void ReadAnimator(Animator& animator, const nlohmann::json& j, TemplateContext& 
     animator.SetController(std::move(controller));
 }
 
+const FieldTable<PuppetMaster::Settings> kPuppet = {
+    {"pinWeight", &PuppetMaster::Settings::pinWeight},       {"pinPow", &PuppetMaster::Settings::pinPow},
+    {"pinSpring", &PuppetMaster::Settings::pinSpring},       {"pinDamper", &PuppetMaster::Settings::pinDamper},
+    {"muscleWeight", &PuppetMaster::Settings::muscleWeight}, {"muscleSpring", &PuppetMaster::Settings::muscleSpring},
+    {"muscleDamper", &PuppetMaster::Settings::muscleDamper},
+};
+
 void ReadPuppet(PuppetMaster& puppet, const nlohmann::json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
     PuppetMaster::Settings& s = puppet.settings;
-    s.pinWeight = math::Clamp01(json_read::Float(j, "pinWeight", s.pinWeight));
-    s.pinPow = std::max(0.0f, json_read::Float(j, "pinPow", s.pinPow));
-    s.pinSpring = std::max(0.0f, json_read::Float(j, "pinSpring", s.pinSpring));
-    s.pinDamper = std::max(0.0f, json_read::Float(j, "pinDamper", s.pinDamper));
-    s.muscleWeight = math::Clamp01(json_read::Float(j, "muscleWeight", s.muscleWeight));
-    s.muscleSpring = std::max(0.0f, json_read::Float(j, "muscleSpring", s.muscleSpring));
-    s.muscleDamper = std::max(0.0f, json_read::Float(j, "muscleDamper", s.muscleDamper));
-    const auto muscles = j.find("muscles");
-    if (muscles == j.end() || !muscles->is_array()) return;
+    kPuppet.Read(s, j, values);
+    // Weights are fractions; springs, dampers and the pin power are never negative.
+    s.pinWeight = math::Clamp01(s.pinWeight);
+    s.muscleWeight = math::Clamp01(s.muscleWeight);
+    for (float* v : {&s.pinPow, &s.pinSpring, &s.pinDamper, &s.muscleSpring, &s.muscleDamper}) *v = std::max(0.0f, *v);
+    const nlohmann::json* muscles = values.Array(j, "muscles");
+    if (!muscles) return;
+    const ValueReader muscleValues = values.Part("muscles[]");
     for (const nlohmann::json& m : *muscles) {
-        const std::string jointPath = json_read::String(m, "joint");
-        const std::string targetPath = json_read::String(m, "target");
-        const float pinWeight = math::Clamp01(json_read::Float(m, "pinWeight", 1));
-        const float muscleWeight = math::Clamp01(json_read::Float(m, "muscleWeight", 1));
-        const bool support = json_read::Bool(m, "support", false);
+        const std::string jointPath = muscleValues.String(m, "joint");
+        const std::string targetPath = muscleValues.String(m, "target");
+        const float pinWeight = math::Clamp01(muscleValues.Float(m, "pinWeight", 1));
+        const float muscleWeight = math::Clamp01(muscleValues.Float(m, "muscleWeight", 1));
+        const bool support = muscleValues.Bool(m, "support", false);
         // Once the whole tree exists; a joint path that names nothing is logged by the context.
         // The context outlives its deferred callbacks: they run before Instantiate returns.
         const Ref<PuppetMaster> alive(&puppet);

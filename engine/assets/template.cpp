@@ -29,32 +29,32 @@ std::pair<int, int> LineColumn(const std::string& text, std::size_t byte) {
     return {line, column};
 }
 
+// Placement of a transform or a rect: "scale" is one number for all three axes or [x, y, z].
+Vector3 ScaleSetting(const json& holder, const ValueReader& values) {
+    if (const auto s = holder.find("scale"); s != holder.end() && s->is_number()) return Vector3(s->get<float>());
+    return values.Get(holder, "scale", Vector3(1));
+}
+
 // transformHolder and rectHolder are the objects that hold "transform" and "rect" (a node or
 // its prototype).
-void ApplyTransform(GameObject& go, const json& transformHolder, const json& rectHolder) {
+void ApplyTransform(GameObject& go, const json& transformHolder, const json& rectHolder, const TemplateContext& ctx) {
     Transform* t = go.transform();
     if (const auto it = transformHolder.find("transform"); it != transformHolder.end() && it->is_object()) {
-        t->SetLocalPosition(json_read::Vec3(*it, "position", Vector3(0)));
-        t->SetLocalEulerAngles(json_read::Vec3(*it, "rotation", Vector3(0)));
-        if (const auto s = it->find("scale"); s != it->end() && s->is_number()) {
-            t->SetLocalScale(Vector3(s->get<float>()));
-        } else {
-            t->SetLocalScale(json_read::Vec3(*it, "scale", Vector3(1)));
-        }
+        const ValueReader values(ctx.file(), &go, "transform", ctx.root());
+        t->SetLocalPosition(values.Get(*it, "position", Vector3(0)));
+        t->SetLocalEulerAngles(values.Get(*it, "rotation", Vector3(0)));
+        t->SetLocalScale(ScaleSetting(*it, values));
     }
     if (const auto it = rectHolder.find("rect"); it != rectHolder.end() && it->is_object()) {
+        const ValueReader values(ctx.file(), &go, "rect", ctx.root());
         RectTransform* r = go.rectTransform();
-        r->anchorMin = json_read::Vec2(*it, "anchorMin", r->anchorMin);
-        r->anchorMax = json_read::Vec2(*it, "anchorMax", r->anchorMax);
-        r->pivot = json_read::Vec2(*it, "pivot", r->pivot);
-        r->anchoredPosition = json_read::Vec2(*it, "anchoredPosition", r->anchoredPosition);
-        r->sizeDelta = json_read::Vec2(*it, "sizeDelta", r->sizeDelta);
-        r->SetLocalEulerAngles(json_read::Vec3(*it, "rotation", Vector3(0)));
-        if (const auto s = it->find("scale"); s != it->end() && s->is_number()) {
-            r->SetLocalScale(Vector3(s->get<float>()));
-        } else {
-            r->SetLocalScale(json_read::Vec3(*it, "scale", Vector3(1)));
-        }
+        r->anchorMin = values.Get(*it, "anchorMin", r->anchorMin);
+        r->anchorMax = values.Get(*it, "anchorMax", r->anchorMax);
+        r->pivot = values.Get(*it, "pivot", r->pivot);
+        r->anchoredPosition = values.Get(*it, "anchoredPosition", r->anchoredPosition);
+        r->sizeDelta = values.Get(*it, "sizeDelta", r->sizeDelta);
+        r->SetLocalEulerAngles(values.Get(*it, "rotation", Vector3(0)));
+        r->SetLocalScale(ScaleSetting(*it, values));
     }
 }
 
@@ -94,12 +94,16 @@ struct Builder {
     GameObject* Build(const json& rawNode, Transform* parent, bool isRoot) {
         const Node node = Resolve(rawNode);
         const bool rect = node.Find("rect") != nullptr;
-        GameObject* go = GameObject::Create(json_read::String(node.With("name"), "name", "GameObject"), parent, rect);
+        const json* name = node.Find("name");
+        const bool named = name && name->is_string();
+        GameObject* go = GameObject::Create(named ? name->get<std::string>() : "GameObject", parent, rect);
         if (isRoot) {
             go->SetActive(false);
             ctx.SetRoot(go);
         }
-        go->SetTag(json_read::String(node.With("tag"), "tag", "Untagged"));
+        const ValueReader values(ctx.file(), go, {}, ctx.root());
+        if (name && !named) values.Report("name", "a text", *name, "\"GameObject\" kept");
+        go->SetTag(values.String(node.With("tag"), "tag", "Untagged"));
         if (const json* layer = node.Find("layer")) {
             if (layer->is_number_integer()) {
                 go->SetLayer(layer->get<int>());
@@ -110,14 +114,18 @@ struct Builder {
                 } else {
                     go->SetLayer(number);
                 }
+            } else {
+                values.Report("layer", "a layer name or number", *layer, "Default kept");
             }
         }
-        ApplyTransform(*go, node.With("transform"), node.With("rect"));
-        if (!isRoot && !json_read::Bool(node.With("active"), "active", true)) go->SetActive(false);
-        if (const json* comps = node.Find("components"); comps && comps->is_array()) {
+        ApplyTransform(*go, node.With("transform"), node.With("rect"), ctx);
+        // The root's own flag is applied by Instantiate, once the tree is complete.
+        const bool active = values.Bool(node.With("active"), "active", true);
+        if (!isRoot && !active) go->SetActive(false);
+        if (const json* comps = values.Array(node.With("components"), "components")) {
             for (const json& c : *comps) AddComponent(*go, c);
         }
-        if (const json* children = node.Find("children"); children && children->is_array()) {
+        if (const json* children = values.Array(node.With("children"), "children")) {
             for (const json& child : *children)
                 if (child.is_object()) Build(child, go->transform(), false);
         }
@@ -133,6 +141,8 @@ struct Builder {
         }
         Component* component = entry->add(go);
         if (entry->read) {
+            ctx.Reading(go, entry->name);
+            // The readers check what they read; this is the last guard, for one that slips.
             try {
                 entry->read(*component, c, ctx);
             } catch (const std::exception& e) {
@@ -158,17 +168,20 @@ std::shared_ptr<Template> Template::Parse(const std::string& text, std::string p
         Log::Error("template {} is not a JSON object; not loaded", fileForLog);
         return nullptr;
     }
-    return FromJson(std::move(root), std::move(path));
+    return FromJson(std::move(root), std::move(path), fileForLog);
 }
 
-std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string path) {
+std::shared_ptr<Template> Template::FromJson(nlohmann::json root, std::string path, std::string file) {
     auto t = std::make_shared<Template>();
     t->root_ = std::move(root);
     t->path_ = std::move(path);
+    t->file_ = std::move(file);
     return t;
 }
 
-std::string Template::name() const { return json_read::String(root_, "name", "GameObject"); }
+std::string Template::name() const {
+    return json_read::String(root_, "name", "GameObject");
+}
 
 GameObject* TemplateContext::Find(std::string_view pathFromRoot) const {
     Transform* t = root_->transform()->Find(pathFromRoot);
@@ -207,7 +220,7 @@ GameObject* Instantiate(const Template* source, Transform* parent, bool worldPos
     const json& root = source->root();
     static const json kNoPrototypes = json::object();
     const auto protos = root.find("prototypes");
-    TemplateContext ctx(nullptr, source->path());
+    TemplateContext ctx(nullptr, source->path(), source->file());
     Builder builder{protos != root.end() && protos->is_object() ? *protos : kNoPrototypes, ctx};
     // Built inactive, so that Awake and OnEnable run on a complete tree with references set.
     GameObject* go = builder.Build(root, worldPositionStays ? nullptr : parent, true);
@@ -218,57 +231,37 @@ GameObject* Instantiate(const Template* source, Transform* parent, bool worldPos
 }
 
 namespace json_read {
+namespace {
+
+template <typename T>
+T Quiet(const json& j, const char* key, const T& fallback) {
+    if (!j.is_object()) return fallback;
+    const auto it = j.find(key);
+    return it == j.end() ? fallback : ValueKind<T>::Decode(*it).value_or(fallback);
+}
+
+}  // namespace
 
 float Float(const json& j, const char* key, float fallback) {
-    const auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    return Quiet(j, key, fallback);
 }
 int Int(const json& j, const char* key, int fallback) {
-    const auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<int>() : fallback;
+    return Quiet(j, key, fallback);
 }
 bool Bool(const json& j, const char* key, bool fallback) {
-    const auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
-    return fallback;
+    return Quiet(j, key, fallback);
 }
 std::string String(const json& j, const char* key, const std::string& fallback) {
-    const auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+    return Quiet(j, key, fallback);
 }
 Vector2 Vec2(const json& j, const char* key, Vector2 fallback) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 2) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return Quiet(j, key, fallback);
 }
 Vector3 Vec3(const json& j, const char* key, Vector3 fallback) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    return Quiet(j, key, fallback);
 }
 Color ColorValue(const json& j, const char* key, Color fallback) {
-    const auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_array() && it->size() >= 3) {
-        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
-    }
-    if (it->is_string()) {
-        std::string hex = it->get<std::string>();
-        if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
-        if (hex.size() != 6 && hex.size() != 8) return fallback;
-        if (hex.size() == 6) hex += "FF";
-        try {
-            const unsigned long v = std::stoul(hex, nullptr, 16);
-            return {((v >> 24) & 0xFF) / 255.0f, ((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f,
-                    (v & 0xFF) / 255.0f};
-        } catch (const std::exception&) {
-            return fallback;
-        }
-    }
-    return fallback;
+    return Quiet(j, key, fallback);
 }
 
 }  // namespace json_read

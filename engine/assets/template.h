@@ -1,7 +1,8 @@
 // Object templates: JSON object trees (name, active, layer, tag, transform or rect, components
 // with their settings, children) that Instantiate turns into scene objects. Component types
 // register a factory and a settings reader in ComponentRegistry. References inside a template
-// are paths from the template root, resolved once the whole tree exists.
+// are paths from the template root, resolved once the whole tree exists. Settings are read with
+// the checking reader (value_reader.h): a bad value is logged and its default kept.
 //
 // A node:
 //   { "name": "Weapon1005", "active": true, "tag": "Ball", "layer": "Skin",
@@ -15,11 +16,11 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/value_reader.h"
 #include "engine/scene/game_object.h"
 
 namespace engine {
@@ -28,25 +29,32 @@ class Template {
 public:
     /// Parse template text; null and one error line (file, line, column, reason) when malformed.
     static std::shared_ptr<Template> Parse(const std::string& text, std::string path, const std::string& fileForLog);
-    /// A template from a JSON tree already in memory (tools, tests).
-    static std::shared_ptr<Template> FromJson(nlohmann::json root, std::string path);
+    /// A template from a JSON tree already in memory (tools, tests); file names it in reports
+    /// of bad settings (empty: the path).
+    static std::shared_ptr<Template> FromJson(nlohmann::json root, std::string path, std::string file = {});
 
     const std::string& path() const { return path_; }
+    /// The file the template was read from, as reports of bad settings name it.
+    const std::string& file() const { return file_.empty() ? path_ : file_; }
     /// The root node's name ("Weapon1005").
     std::string name() const;
     const nlohmann::json& root() const { return root_; }
 
 private:
     std::string path_;
+    std::string file_;
     nlohmann::json root_;
 };
 
 /// What a settings reader may use while a template is being instantiated.
 class TemplateContext {
 public:
-    TemplateContext(GameObject* root, std::string templatePath) : root_(root), path_(std::move(templatePath)) {}
+    /// file names the template in reports of bad settings (empty: the template path).
+    TemplateContext(GameObject* root, std::string templatePath, std::string file = {})
+        : root_(root), path_(std::move(templatePath)), file_(std::move(file)) {}
 
     const std::string& templatePath() const { return path_; }
+    const std::string& file() const { return file_.empty() ? path_ : file_; }
     GameObject* root() const { return root_; }
     /// The object at a path from the template root ("" is the root itself); null if absent.
     GameObject* Find(std::string_view pathFromRoot) const;
@@ -55,6 +63,14 @@ public:
     void ResolveLater(std::string pathFromRoot, std::function<void(GameObject*)> assign);
     /// Log a settings problem, naming the template, the object and what is done instead.
     void Warn(const GameObject& at, std::string_view message) const;
+    /// The component whose settings are being read (set by Instantiate for each one).
+    void Reading(const GameObject& at, std::string_view componentType) {
+        reading_ = &at;
+        componentType_ = componentType;
+    }
+    /// The checking reader of the settings being read: bad values are reported naming the
+    /// file, the object and the component's type with the key.
+    ValueReader Values() const { return ValueReader(file(), reading_ ? reading_ : root_, componentType_, root_); }
 
     void SetRoot(GameObject* root) { root_ = root; }
     void RunDeferred();
@@ -62,6 +78,9 @@ public:
 private:
     GameObject* root_;
     std::string path_;
+    std::string file_;
+    const GameObject* reading_ = nullptr;
+    std::string_view componentType_;
     std::vector<std::pair<std::string, std::function<void(GameObject*)>>> deferred_;
 };
 
@@ -100,7 +119,8 @@ inline GameObject* Instantiate(const std::shared_ptr<Template>& source, Transfor
     return Instantiate(source.get(), parent, worldPositionStays);
 }
 
-// Reading settings: small helpers that accept what templates write and fall back to a default.
+// Reading values quietly: what a data file writes, or the default with no word when it is
+// absent or of another kind. Settings of templates are read with ValueReader, which reports.
 namespace json_read {
 float Float(const nlohmann::json& j, const char* key, float fallback);
 int Int(const nlohmann::json& j, const char* key, int fallback);

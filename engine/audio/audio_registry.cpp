@@ -1,7 +1,7 @@
 #include "engine/audio/audio_registry.h"
 
+#include "engine/assets/field_table.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/audio/audio_source.h"
 
 namespace engine {
@@ -15,14 +15,19 @@ void RegisterAudioAssets() {
     });
     // {"type": "AudioSource", "clip": "Sound/Sound1007", "loop": true, "volume": 0.8, "mute": false,
     //  "playOnAwake": false}
-    ComponentRegistry::Register<AudioSource>("AudioSource", [](AudioSource& s, const nlohmann::json& j, TemplateContext&) {
-        s.SetLoop(json_read::Bool(j, "loop", false));
-        s.SetVolume(json_read::Float(j, "volume", 1.0f));
-        s.SetMute(json_read::Bool(j, "mute", false));
-        s.SetPlayOnAwake(json_read::Bool(j, "playOnAwake", true));
-        const std::string clip = json_read::String(j, "clip");
-        if (!clip.empty()) s.SetClip(Resources::Load<AudioClip>(clip));
-    });
+    static const FieldTable<AudioSource> kSource = {
+        {"loop", &AudioSource::SetLoop, false},
+        {"volume", &AudioSource::SetVolume, 1.0f},
+        {"mute", &AudioSource::SetMute, false},
+        {"playOnAwake", &AudioSource::SetPlayOnAwake, true},
+    };
+    ComponentRegistry::Register<AudioSource>("AudioSource",
+                                             [](AudioSource& s, const nlohmann::json& j, TemplateContext& ctx) {
+                                                 const ValueReader values = ctx.Values();
+                                                 kSource.Read(s, j, values);
+                                                 const std::string clip = values.String(j, "clip");
+                                                 if (!clip.empty()) s.SetClip(Resources::Load<AudioClip>(clip));
+                                             });
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/physics/physics_registry.h"
 
-#include "engine/assets/template.h"
+#include "engine/assets/field_table.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -8,52 +8,63 @@ namespace {
 
 using nlohmann::json;
 
-void ReadColliderCommon(Collider& c, const json& j) {
-    c.SetIsTrigger(json_read::Bool(j, "isTrigger", c.isTrigger()));
-    c.SetCenter(json_read::Vec3(j, "center", c.center()));
-    c.SetEnabled(json_read::Bool(j, "enabled", c.enabled()));
-}
+const FieldTable<Collider> kCollider = {
+    {"isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger},
+    {"center", &Collider::center, &Collider::SetCenter},
+    {"enabled", &Collider::enabled, &Collider::SetEnabled},
+};
 
-void ReadSphere(SphereCollider& c, const json& j, TemplateContext&) {
-    c.SetRadius(json_read::Float(j, "radius", c.radius()));
-    ReadColliderCommon(c, j);
-}
+const FieldTable<SphereCollider> kSphere = {
+    {"radius", &SphereCollider::radius, &SphereCollider::SetRadius},
+    kCollider,
+};
 
-void ReadBox(BoxCollider& c, const json& j, TemplateContext&) {
-    c.SetSize(json_read::Vec3(j, "size", c.size()));
-    ReadColliderCommon(c, j);
-}
+const FieldTable<BoxCollider> kBox = {
+    {"size", &BoxCollider::size, &BoxCollider::SetSize},
+    kCollider,
+};
 
-void ReadCapsule(CapsuleCollider& c, const json& j, TemplateContext&) {
-    c.SetRadius(json_read::Float(j, "radius", c.radius()));
-    c.SetHeight(json_read::Float(j, "height", c.height()));
-    c.SetDirection(json_read::Int(j, "direction", c.direction()));
-    ReadColliderCommon(c, j);
-}
+const FieldTable<CapsuleCollider> kCapsule = {
+    {"radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius},
+    {"height", &CapsuleCollider::height, &CapsuleCollider::SetHeight},
+    {"direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection},
+    kCollider,
+};
 
-void ReadRigidbody(Rigidbody& b, const json& j, TemplateContext&) {
+const FieldTable<Rigidbody::Settings> kRigidbody = {
+    {"mass", &Rigidbody::Settings::mass},
+    {"drag", &Rigidbody::Settings::drag},
+    {"angularDrag", &Rigidbody::Settings::angularDrag},
+    {"useGravity", &Rigidbody::Settings::useGravity},
+    {"isKinematic", &Rigidbody::Settings::isKinematic},
+};
+
+const FieldTable<ConfigurableJoint::Settings> kJoint = {
+    {"anchor", &ConfigurableJoint::Settings::anchor},
+    {"axis", &ConfigurableJoint::Settings::axis},
+    {"secondaryAxis", &ConfigurableJoint::Settings::secondaryAxis},
+    {"lowAngularLimit", &ConfigurableJoint::Settings::lowAngularLimit},
+    {"highAngularLimit", &ConfigurableJoint::Settings::highAngularLimit},
+    {"motor", &ConfigurableJoint::Settings::motor},
+    {"maxTorque", &ConfigurableJoint::Settings::maxTorque},
+    {"maxSpeed", &ConfigurableJoint::Settings::maxSpeed},
+};
+
+void ReadRigidbody(Rigidbody& b, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
     Rigidbody::Settings s = b.settings();
-    s.mass = json_read::Float(j, "mass", s.mass);
-    s.drag = json_read::Float(j, "drag", s.drag);
-    s.angularDrag = json_read::Float(j, "angularDrag", s.angularDrag);
-    s.useGravity = json_read::Bool(j, "useGravity", s.useGravity);
-    s.isKinematic = json_read::Bool(j, "isKinematic", s.isKinematic);
+    kRigidbody.Read(s, j, values);
     b.Apply(s);
-    if (j.contains("centerOfMass")) b.SetCenterOfMass(json_read::Vec3(j, "centerOfMass", Vector3(0)));
+    // Only when written: setting it stops the automatic centre of mass.
+    if (j.contains("centerOfMass")) b.SetCenterOfMass(values.Get(j, "centerOfMass", Vector3(0)));
 }
 
 void ReadJoint(ConfigurableJoint& joint, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
     ConfigurableJoint::Settings s = joint.settings();
-    s.anchor = json_read::Vec3(j, "anchor", s.anchor);
-    s.axis = json_read::Vec3(j, "axis", s.axis);
-    s.secondaryAxis = json_read::Vec3(j, "secondaryAxis", s.secondaryAxis);
-    s.lowAngularLimit = json_read::Vec3(j, "lowAngularLimit", s.lowAngularLimit);
-    s.highAngularLimit = json_read::Vec3(j, "highAngularLimit", s.highAngularLimit);
-    s.motor = json_read::Bool(j, "motor", s.motor);
-    s.maxTorque = json_read::Float(j, "maxTorque", s.maxTorque);
-    s.maxSpeed = json_read::Float(j, "maxSpeed", s.maxSpeed);
+    kJoint.Read(s, j, values);
     joint.Apply(s);
-    const std::string path = json_read::String(j, "connectedBody", "");
+    const std::string path = values.String(j, "connectedBody");
     if (path.empty()) return;
     const Ref<ConfigurableJoint> alive(&joint);
     ctx.ResolveLater(path, [alive](GameObject* go) {
@@ -69,9 +80,9 @@ void RegisterPhysicsComponents() {
     if (done) return;
     done = true;
     ComponentRegistry::Register<Rigidbody>("Rigidbody", ReadRigidbody);
-    ComponentRegistry::Register<SphereCollider>("SphereCollider", ReadSphere);
-    ComponentRegistry::Register<BoxCollider>("BoxCollider", ReadBox);
-    ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", ReadCapsule);
+    ComponentRegistry::Register<SphereCollider>("SphereCollider", kSphere);
+    ComponentRegistry::Register<BoxCollider>("BoxCollider", kBox);
+    ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider", kCapsule);
     ComponentRegistry::Register<ConfigurableJoint>("ConfigurableJoint", ReadJoint);
 }
 

@@ -1,12 +1,14 @@
 // Resource loaders and template readers of the render components.
 #include "engine/render/render_registry.h"
 
+#include <fmt/format.h>
+
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "engine/assets/field_table.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
@@ -37,23 +39,41 @@ ENGINE_ENUM_NAMES(engine::ParticleShapeType, {engine::ParticleShapeType::Sphere,
                   {engine::ParticleShapeType::Box, "Box"}, {engine::ParticleShapeType::Circle, "Circle"});
 
 namespace engine {
+
+// A start value of a particle: one number, or [min, max] for a random pick between them.
+template <>
+struct ValueKind<MinMax> {
+    static std::optional<MinMax> Decode(const nlohmann::json& v) {
+        if (v.is_number()) return MinMax(v.get<float>());
+        if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+            return MinMax(v[0].get<float>(), v[1].get<float>());
+        return std::nullopt;
+    }
+    static std::string Expected() { return "a number or [min, max]"; }
+    static std::string Show(const MinMax& value) { return fmt::format("[{}, {}]", value.min, value.max); }
+};
+
+// A start colour of a particle: one colour, or [colour, colour] for a random blend between them.
+template <>
+struct ValueKind<MinMaxColor> {
+    static std::optional<MinMaxColor> Decode(const nlohmann::json& v) {
+        if (v.is_array() && v.size() == 2 && !v[0].is_number()) {
+            const auto a = ValueKind<Color>::Decode(v[0]), b = ValueKind<Color>::Decode(v[1]);
+            if (a && b) return MinMaxColor(*a, *b);
+            return std::nullopt;
+        }
+        if (const auto c = ValueKind<Color>::Decode(v)) return MinMaxColor(*c);
+        return std::nullopt;
+    }
+    static std::string Expected() { return ValueKind<Color>::Expected() + ", or [colour, colour]"; }
+    static std::string Show(const MinMaxColor& value) {
+        return "[" + ValueKind<Color>::Show(value.min) + ", " + ValueKind<Color>::Show(value.max) + "]";
+    }
+};
+
 namespace {
 
 using nlohmann::json;
-
-template <typename E>
-E EnumSetting(const json& j, const char* key, E fallback, std::string_view where) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    std::optional<E> parsed;
-    if (v.is_string()) parsed = Parse<E>(v.get<std::string>());
-    if (v.is_number_integer()) parsed = static_cast<E>(v.get<int>());
-    if (!parsed) {
-        Log::Warning("{}: {} '{}' is not known; using {}", where, key, v.dump(), ToString(fallback));
-        return fallback;
-    }
-    return *parsed;
-}
 
 /// True the first time a missing resource path is met: it is reported once, not per use.
 bool FirstReport(const std::string& path) {
@@ -67,9 +87,45 @@ std::shared_ptr<Texture> TextureAt(const std::string& path, std::string_view whe
     return Texture::Missing();
 }
 
+const FieldTable<Material> kMaterial = {
+    {"blend", &Material::blend},
+    {"color", &Material::color},
+    {"smoothness", &Material::smoothness},
+    {"castShadows", &Material::castShadows},
+    {"cullBackFaces", &Material::cullBackFaces},
+};
+
+/// A material from its description; name names it, values reports its bad settings.
+std::shared_ptr<Material> MaterialFrom(const json& d, std::string_view name, const ValueReader& values) {
+    const ShaderKind shader = values.Get(d, "shader", ShaderKind::Lit);
+    auto material = std::make_shared<Material>(std::string(name), shader);
+    kMaterial.Read(*material, d, values);
+    // "mainTexture" is accepted as another name for the texture.
+    const std::string texture = values.String(d, "texture", values.String(d, "mainTexture"));
+    if (!texture.empty()) {
+        material->mainTexture = TextureAt(texture, name);
+        // Sampling settings of the picture itself (shared by every material that uses it).
+        if (material->mainTexture && !material->mainTexture->isPlaceholder()) {
+            const std::string wrap = values.String(d, "textureWrap");
+            if (wrap == "Repeat") material->mainTexture->wrapMode = TextureWrapMode::Repeat;
+            if (wrap == "Clamp") material->mainTexture->wrapMode = TextureWrapMode::Clamp;
+            if (!wrap.empty() && wrap != "Repeat" && wrap != "Clamp")
+                values.Report("textureWrap", "one of Repeat Clamp", wrap, "the picture's own kept");
+            material->mainTexture->mipmaps = values.Bool(d, "mipmaps", material->mainTexture->mipmaps);
+        }
+    }
+    // "mainTextureScale" is accepted as another name for the tiling.
+    material->mainTextureScale = values.Get(d, "tiling", values.Get(d, "mainTextureScale", material->mainTextureScale));
+    // "mainTextureOffset" is accepted as another name for the offset.
+    material->mainTextureOffset =
+        values.Get(d, "offset", values.Get(d, "mainTextureOffset", material->mainTextureOffset));
+    if (d.contains("renderQueue")) material->SetRenderQueue(values.Int(d, "renderQueue", material->renderQueue()));
+    return material;
+}
+
 /// A material named by path (a .mat file) or written inline. Inline descriptions that read the
 /// same share one material, so their renderers still batch together.
-std::shared_ptr<Material> MaterialSetting(const json& v, std::string_view where) {
+std::shared_ptr<Material> MaterialSetting(const json& v, std::string_view where, const ValueReader& values) {
     if (v.is_string()) {
         const std::string path = v.get<std::string>();
         if (auto material = Resources::Load<Material>(path)) return material;
@@ -85,77 +141,70 @@ std::shared_ptr<Material> MaterialSetting(const json& v, std::string_view where)
     if (v.is_object()) {
         static std::map<std::string, std::shared_ptr<Material>> inlined;
         auto& material = inlined[v.dump()];
-        if (!material) material = MaterialFromJson(v, where);
+        if (!material) material = MaterialFrom(v, where, values);
         return material;
     }
-    Log::Warning("{}: a material must be a path or an object, got {}; using the default", where, v.dump());
+    values.Report("material", "a material path or { description }", v, "the default material kept");
     return nullptr;
 }
 
-void ReadMaterials(RendererComponent& r, const json& j, std::string_view where) {
+void ReadMaterials(RendererComponent& r, const json& j, std::string_view where, const ValueReader& values) {
     std::vector<std::shared_ptr<Material>> materials;
-    if (j.contains("materials") && j["materials"].is_array())
-        for (const json& m : j["materials"]) materials.push_back(MaterialSetting(m, where));
+    if (const json* list = values.Array(j, "materials"))
+        for (const json& m : *list) materials.push_back(MaterialSetting(m, where, values.Part("materials[]")));
     else if (j.contains("material"))
-        materials.push_back(MaterialSetting(j["material"], where));
+        materials.push_back(MaterialSetting(j["material"], where, values.Part("material")));
     if (!materials.empty()) r.SetSharedMaterials(std::move(materials));
-    if (j.contains("color")) r.SetPropertyColor("_Color", json_read::ColorValue(j, "color", Color::white()));
-    r.sortingOrder = json_read::Int(j, "sortingOrder", r.sortingOrder);
-    r.SetEnabled(json_read::Bool(j, "enabled", r.enabled()));
+    if (j.contains("color")) r.SetPropertyColor("_Color", values.Get(j, "color", Color::white()));
+    r.sortingOrder = values.Int(j, "sortingOrder", r.sortingOrder);
+    r.SetEnabled(values.Bool(j, "enabled", r.enabled()));
 }
 
 std::string Where(const TemplateContext& ctx, const Component& c, const char* type) {
     return ctx.templatePath() + " " + c.transform()->Path() + " " + type;
 }
 
-std::uint32_t MaskSetting(const json& j, const char* key, std::uint32_t fallback) {
+// Layers seen by a camera: a mask number or a list of layer names.
+std::uint32_t MaskSetting(const json& j, const char* key, std::uint32_t fallback, const ValueReader& values) {
     if (!j.contains(key)) return fallback;
     const json& v = j[key];
     if (v.is_number_integer()) return static_cast<std::uint32_t>(v.get<std::int64_t>());
-    if (!v.is_array()) return fallback;
+    if (!v.is_array()) {
+        values.Report(key, "a mask number or a list of layer names", v, "every layer kept");
+        return fallback;
+    }
     std::uint32_t mask = 0;
-    for (const json& name : v)
-        if (name.is_string()) mask |= LayerMask::Bit(LayerMask::NameToLayer(name.get<std::string>()));
+    for (const json& name : v) {
+        const int layer = name.is_string() ? LayerMask::NameToLayer(name.get<std::string>()) : -1;
+        if (layer < 0) values.Report(key, "a layer name", name, "left out");
+        mask |= LayerMask::Bit(layer);
+    }
     return mask;
 }
 
-MinMax MinMaxSetting(const json& j, const char* key, MinMax fallback) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    if (v.is_number()) return MinMax(v.get<float>());
-    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
-        return MinMax(v[0].get<float>(), v[1].get<float>());
-    return fallback;
-}
+const FieldTable<Camera> kCamera = {
+    {"fieldOfView", &Camera::fieldOfView},
+    {"nearClipPlane", &Camera::nearClipPlane},
+    {"farClipPlane", &Camera::farClipPlane},
+    {"orthographic", &Camera::orthographic},
+    {"orthographicSize", &Camera::orthographicSize},
+    {"clearFlags", &Camera::clearFlags},
+    {"backgroundColor", &Camera::backgroundColor},
+    {"depth", &Camera::depth},
+    {"rect", &Camera::rect},
+    {"enabled", &Camera::enabled, &Camera::SetEnabled},
+};
 
-MinMaxColor ColorsSetting(const json& j, const char* key, MinMaxColor fallback) {
-    if (!j.contains(key)) return fallback;
-    const json& v = j[key];
-    if (v.is_array() && v.size() == 2 && !v[0].is_number()) {
-        json a = {{"c", v[0]}}, b = {{"c", v[1]}};
-        return MinMaxColor(json_read::ColorValue(a, "c", fallback.min), json_read::ColorValue(b, "c", fallback.max));
-    }
-    return MinMaxColor(json_read::ColorValue(j, key, fallback.min));
-}
-
-void ReadCamera(Camera& c, const json& j, TemplateContext&) {
-    c.fieldOfView = json_read::Float(j, "fieldOfView", c.fieldOfView);
-    c.nearClipPlane = json_read::Float(j, "nearClipPlane", c.nearClipPlane);
-    c.farClipPlane = json_read::Float(j, "farClipPlane", c.farClipPlane);
-    c.orthographic = json_read::Bool(j, "orthographic", c.orthographic);
-    c.orthographicSize = json_read::Float(j, "orthographicSize", c.orthographicSize);
-    c.clearFlags = EnumSetting(j, "clearFlags", c.clearFlags, "Camera");
-    c.backgroundColor = json_read::ColorValue(j, "backgroundColor", c.backgroundColor);
-    c.cullingMask = MaskSetting(j, "cullingMask", c.cullingMask);
-    c.depth = json_read::Float(j, "depth", c.depth);
-    if (j.contains("rect") && j["rect"].is_array() && j["rect"].size() == 4)
-        c.rect = {j["rect"][0].get<float>(), j["rect"][1].get<float>(), j["rect"][2].get<float>(), j["rect"][3].get<float>()};
-    c.SetEnabled(json_read::Bool(j, "enabled", c.enabled()));
+void ReadCamera(Camera& c, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
+    kCamera.Read(c, j, values);
+    c.cullingMask = MaskSetting(j, "cullingMask", c.cullingMask, values);
 }
 
 void ReadMeshRenderer(MeshRenderer& r, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
     const std::string where = Where(ctx, r, "MeshRenderer");
-    const std::string mesh = json_read::String(j, "mesh", "");
+    const std::string mesh = values.String(j, "mesh");
     if (!mesh.empty()) {
         if (const auto primitive = Parse<PrimitiveType>(mesh)) {
             r.SetPrimitive(*primitive);
@@ -166,129 +215,136 @@ void ReadMeshRenderer(MeshRenderer& r, const json& j, TemplateContext& ctx) {
             r.SetMesh(Mesh::Placeholder());
         }
     }
-    r.castShadows = json_read::Bool(j, "castShadows", r.castShadows);
-    ReadMaterials(r, j, where);
+    r.castShadows = values.Bool(j, "castShadows", r.castShadows);
+    ReadMaterials(r, j, where, values);
 }
+
+const FieldTable<Light> kLight = {
+    {"color", &Light::color},
+    {"intensity", &Light::intensity},
+    {"shadows", &Light::shadows},
+    {"shadowStrength", &Light::shadowStrength},
+    {"enabled", &Light::enabled, &Light::SetEnabled},
+};
 
 void ReadLight(Light& l, const json& j, TemplateContext& ctx) {
-    const std::string kind = json_read::String(j, "lightType", "Directional");
+    const ValueReader values = ctx.Values();
+    const std::string kind = values.String(j, "lightType", "Directional");
     if (kind != "Directional")
-        Log::Warning("{}: only directional lights are drawn; this {} light lights like the sun", Where(ctx, l, "Light"), kind);
-    l.color = json_read::ColorValue(j, "color", l.color);
-    l.intensity = json_read::Float(j, "intensity", l.intensity);
-    l.shadows = EnumSetting(j, "shadows", l.shadows, "Light");
-    l.shadowStrength = json_read::Float(j, "shadowStrength", l.shadowStrength);
-    l.SetEnabled(json_read::Bool(j, "enabled", l.enabled()));
+        Log::Warning("{}: only directional lights are drawn; this {} light lights like the sun", Where(ctx, l, "Light"),
+                     kind);
+    kLight.Read(l, j, values);
 }
 
+const FieldTable<LineRenderer> kLine = {
+    {"startWidth", &LineRenderer::startWidth},
+    {"endWidth", &LineRenderer::endWidth},
+    {"widthMultiplier", &LineRenderer::widthMultiplier},
+    {"startColor", &LineRenderer::startColor},
+    {"endColor", &LineRenderer::endColor},
+    {"useWorldSpace", &LineRenderer::useWorldSpace},
+    {"loop", &LineRenderer::loop},
+};
+
 void ReadLineRenderer(LineRenderer& line, const json& j, TemplateContext& ctx) {
-    if (j.contains("positions") && j["positions"].is_array()) {
+    const ValueReader values = ctx.Values();
+    if (const json* positions = values.Array(j, "positions")) {
         std::vector<Vector3> points;
-        for (const json& p : j["positions"]) {
-            json wrapper = {{"p", p}};
-            points.push_back(json_read::Vec3(wrapper, "p", Vector3(0)));
-        }
+        for (const json& p : *positions) points.push_back(values.Value(p, "positions[]", Vector3(0)));
         line.SetPositions(points);
     }
-    line.startWidth = json_read::Float(j, "startWidth", line.startWidth);
-    line.endWidth = json_read::Float(j, "endWidth", line.endWidth);
-    line.widthMultiplier = json_read::Float(j, "widthMultiplier", line.widthMultiplier);
-    line.startColor = json_read::ColorValue(j, "startColor", line.startColor);
-    line.endColor = json_read::ColorValue(j, "endColor", line.endColor);
-    line.useWorldSpace = json_read::Bool(j, "useWorldSpace", line.useWorldSpace);
-    line.loop = json_read::Bool(j, "loop", line.loop);
-    ReadMaterials(line, j, Where(ctx, line, "LineRenderer"));
+    kLine.Read(line, j, values);
+    ReadMaterials(line, j, Where(ctx, line, "LineRenderer"), values);
+}
+
+const FieldTable<ParticleSystem::MainModule> kMain = {
+    {"duration", &ParticleSystem::MainModule::duration},
+    {"loop", &ParticleSystem::MainModule::loop},
+    {"startDelay", &ParticleSystem::MainModule::startDelay},
+    {"startLifetime", &ParticleSystem::MainModule::startLifetime},
+    {"startSpeed", &ParticleSystem::MainModule::startSpeed},
+    {"startSize", &ParticleSystem::MainModule::startSize},
+    {"startRotation", &ParticleSystem::MainModule::startRotation},
+    {"startColor", &ParticleSystem::MainModule::startColor},
+    {"gravityModifier", &ParticleSystem::MainModule::gravityModifier},
+    {"simulationSpace", &ParticleSystem::MainModule::simulationSpace},
+    {"playOnAwake", &ParticleSystem::MainModule::playOnAwake},
+    {"maxParticles", &ParticleSystem::MainModule::maxParticles},
+};
+
+const FieldTable<ParticleSystem::EmissionModule> kEmission = {
+    {"enabled", &ParticleSystem::EmissionModule::enabled},
+    {"rateOverTime", &ParticleSystem::EmissionModule::rateOverTime},
+};
+
+const FieldTable<ParticleBurst> kBurst = {
+    {"time", &ParticleBurst::time},
+    {"count", &ParticleBurst::count},
+    {"cycles", &ParticleBurst::cycles},
+    {"interval", &ParticleBurst::interval},
+};
+
+const FieldTable<ParticleSystem::ShapeModule> kShape = {
+    {"enabled", &ParticleSystem::ShapeModule::enabled},
+    {"shapeType", &ParticleSystem::ShapeModule::shapeType},
+    {"angle", &ParticleSystem::ShapeModule::angle},
+    {"radius", &ParticleSystem::ShapeModule::radius},
+    {"radiusThickness", &ParticleSystem::ShapeModule::radiusThickness},
+    {"boxSize", &ParticleSystem::ShapeModule::boxSize},
+};
+
+// Keys [[time, value], ...] over a particle's life, time in 0..1; a key that is not a pair of
+// a time and a value is reported and left out.
+template <typename V>
+std::vector<std::pair<float, V>> LifetimeKeys(const json& keys, const ValueReader& values) {
+    std::vector<std::pair<float, V>> out;
+    for (const json& key : keys) {
+        const auto value = key.is_array() && key.size() == 2 ? ValueKind<V>::Decode(key[1]) : std::nullopt;
+        if (!value || !key[0].is_number()) {
+            values.Report("keys[]", "[time, " + ValueKind<V>::Expected() + "]", key, "left out");
+            continue;
+        }
+        out.emplace_back(key[0].get<float>(), *value);
+    }
+    return out;
 }
 
 void ReadParticleSystem(ParticleSystem& ps, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
     const std::string where = Where(ctx, ps, "ParticleSystem");
-    const json none = json::object();
-    const json& main = j.contains("main") ? j["main"] : none;
-    ps.main.duration = json_read::Float(main, "duration", ps.main.duration);
-    ps.main.loop = json_read::Bool(main, "loop", ps.main.loop);
-    ps.main.startDelay = json_read::Float(main, "startDelay", ps.main.startDelay);
-    ps.main.startLifetime = MinMaxSetting(main, "startLifetime", ps.main.startLifetime);
-    ps.main.startSpeed = MinMaxSetting(main, "startSpeed", ps.main.startSpeed);
-    ps.main.startSize = MinMaxSetting(main, "startSize", ps.main.startSize);
-    ps.main.startRotation = MinMaxSetting(main, "startRotation", ps.main.startRotation);
-    ps.main.startColor = ColorsSetting(main, "startColor", ps.main.startColor);
-    ps.main.gravityModifier = json_read::Float(main, "gravityModifier", ps.main.gravityModifier);
-    ps.main.simulationSpace = EnumSetting(main, "simulationSpace", ps.main.simulationSpace, where);
-    ps.main.playOnAwake = json_read::Bool(main, "playOnAwake", ps.main.playOnAwake);
-    ps.main.maxParticles = json_read::Int(main, "maxParticles", ps.main.maxParticles);
+    kMain.Read(ps.main, values.Object(j, "main"), values.Part("main"));
 
-    const json& emission = j.contains("emission") ? j["emission"] : none;
-    ps.emission.enabled = json_read::Bool(emission, "enabled", ps.emission.enabled);
-    ps.emission.rateOverTime = json_read::Float(emission, "rateOverTime", ps.emission.rateOverTime);
-    if (emission.contains("bursts") && emission["bursts"].is_array()) {
+    const json& emission = values.Object(j, "emission");
+    kEmission.Read(ps.emission, emission, values.Part("emission"));
+    if (const json* bursts = values.Part("emission").Array(emission, "bursts")) {
         ps.emission.bursts.clear();
-        for (const json& b : emission["bursts"])
-            ps.emission.bursts.push_back({json_read::Float(b, "time", 0), json_read::Int(b, "count", 10),
-                                          json_read::Int(b, "cycles", 1), json_read::Float(b, "interval", 0.01f)});
+        for (const json& b : *bursts)
+            kBurst.Read(ps.emission.bursts.emplace_back(), b, values.Part("emission.bursts[]"));
     }
 
-    const json& shape = j.contains("shape") ? j["shape"] : none;
-    ps.shape.enabled = json_read::Bool(shape, "enabled", ps.shape.enabled);
-    ps.shape.shapeType = EnumSetting(shape, "shapeType", ps.shape.shapeType, where);
-    ps.shape.angle = json_read::Float(shape, "angle", ps.shape.angle);
-    ps.shape.radius = json_read::Float(shape, "radius", ps.shape.radius);
-    ps.shape.radiusThickness = json_read::Float(shape, "radiusThickness", ps.shape.radiusThickness);
-    ps.shape.boxSize = json_read::Vec3(shape, "boxSize", ps.shape.boxSize);
+    kShape.Read(ps.shape, values.Object(j, "shape"), values.Part("shape"));
 
     if (j.contains("colorOverLifetime")) {
-        const json& col = j["colorOverLifetime"];
-        ps.colorOverLifetime.enabled = json_read::Bool(col, "enabled", true);
-        if (col.contains("keys") && col["keys"].is_array()) {
-            ps.colorOverLifetime.color.keys.clear();
-            for (const json& key : col["keys"])
-                if (key.is_array() && key.size() == 2) {
-                    json wrapper = {{"c", key[1]}};
-                    ps.colorOverLifetime.color.keys.emplace_back(key[0].get<float>(),
-                                                                 json_read::ColorValue(wrapper, "c", Color::white()));
-                }
-        }
+        const ValueReader part = values.Part("colorOverLifetime");
+        const json& col = values.Object(j, "colorOverLifetime");
+        ps.colorOverLifetime.enabled = part.Bool(col, "enabled", true);
+        if (const json* keys = part.Array(col, "keys"))
+            ps.colorOverLifetime.color.keys = LifetimeKeys<Color>(*keys, part);
     }
     if (j.contains("sizeOverLifetime")) {
-        const json& size = j["sizeOverLifetime"];
-        ps.sizeOverLifetime.enabled = json_read::Bool(size, "enabled", true);
-        if (size.contains("keys") && size["keys"].is_array()) {
-            ps.sizeOverLifetime.size.keys.clear();
-            for (const json& key : size["keys"])
-                if (key.is_array() && key.size() == 2)
-                    ps.sizeOverLifetime.size.keys.emplace_back(key[0].get<float>(), key[1].get<float>());
-        }
+        const ValueReader part = values.Part("sizeOverLifetime");
+        const json& size = values.Object(j, "sizeOverLifetime");
+        ps.sizeOverLifetime.enabled = part.Bool(size, "enabled", true);
+        if (const json* keys = part.Array(size, "keys"))
+            ps.sizeOverLifetime.size.keys = LifetimeKeys<float>(*keys, part);
     }
-    if (j.contains("material")) ps.material = MaterialSetting(j["material"], where);
+    if (j.contains("material")) ps.material = MaterialSetting(j["material"], where, values.Part("material"));
 }
 
 }  // namespace
 
 std::shared_ptr<Material> MaterialFromJson(const json& d, std::string_view where) {
-    const ShaderKind shader = EnumSetting(d, "shader", ShaderKind::Lit, where);
-    auto material = std::make_shared<Material>(std::string(where), shader);
-    material->blend = EnumSetting(d, "blend", material->blend, where);
-    material->color = json_read::ColorValue(d, "color", material->color);
-    // "mainTexture" is accepted as another name for the texture.
-    const std::string texture = json_read::String(d, "texture", json_read::String(d, "mainTexture", ""));
-    if (!texture.empty()) {
-        material->mainTexture = TextureAt(texture, where);
-        // Sampling settings of the picture itself (shared by every material that uses it).
-        if (material->mainTexture && !material->mainTexture->isPlaceholder()) {
-            const std::string wrap = json_read::String(d, "textureWrap", "");
-            if (wrap == "Repeat") material->mainTexture->wrapMode = TextureWrapMode::Repeat;
-            if (wrap == "Clamp") material->mainTexture->wrapMode = TextureWrapMode::Clamp;
-            material->mainTexture->mipmaps = json_read::Bool(d, "mipmaps", material->mainTexture->mipmaps);
-        }
-    }
-    material->mainTextureScale =
-        json_read::Vec2(d, "tiling", json_read::Vec2(d, "mainTextureScale", material->mainTextureScale));
-    material->mainTextureOffset =
-        json_read::Vec2(d, "offset", json_read::Vec2(d, "mainTextureOffset", material->mainTextureOffset));
-    material->smoothness = json_read::Float(d, "smoothness", material->smoothness);
-    material->castShadows = json_read::Bool(d, "castShadows", material->castShadows);
-    material->cullBackFaces = json_read::Bool(d, "cullBackFaces", material->cullBackFaces);
-    if (d.contains("renderQueue")) material->SetRenderQueue(json_read::Int(d, "renderQueue", material->renderQueue()));
-    return material;
+    return MaterialFrom(d, where, ValueReader(where, std::string_view()));
 }
 
 void RegisterRenderComponents() {
@@ -303,16 +359,17 @@ void RegisterRenderComponents() {
         auto mesh = Mesh::Load(file.string());
         return mesh->isPlaceholder() ? nullptr : mesh;
     });
-    Resources::RegisterLoader<Material>({".mat", ".json"}, [](const std::filesystem::path& file,
-                                                    std::string_view path) -> std::shared_ptr<Material> {
-        const std::optional<std::string> text = ReadFileText(file);
-        const json d = text ? json::parse(*text, nullptr, false) : json();
-        if (!d.is_object()) {
-            Log::Error("material {} ({}) is not a JSON object; drawing it magenta", path, file.string());
-            return nullptr;
-        }
-        return MaterialFromJson(d, path);
-    });
+    Resources::RegisterLoader<Material>(
+        {".mat", ".json"}, [](const std::filesystem::path& file, std::string_view path) -> std::shared_ptr<Material> {
+            const std::optional<std::string> text = ReadFileText(file);
+            const json d = text ? json::parse(*text, nullptr, false) : json();
+            if (!d.is_object()) {
+                Log::Error("material {} ({}) is not a JSON object; drawing it magenta", path, file.string());
+                return nullptr;
+            }
+            const std::string name = file.string();
+            return MaterialFrom(d, path, ValueReader(name, std::string_view()));
+        });
     ComponentRegistry::Register<Camera>("Camera", ReadCamera);
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer", ReadMeshRenderer);
     ComponentRegistry::Register<Light>("Light", ReadLight);

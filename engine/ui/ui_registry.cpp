@@ -3,11 +3,10 @@
 // start with "./".
 #include "engine/ui/ui_registry.h"
 
-#include <initializer_list>
 #include <utility>
 
+#include "engine/assets/field_table.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/base/enum_names.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/circular_scroll.h"
@@ -18,31 +17,45 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 
+ENGINE_ENUM_NAMES(engine::Transition, {engine::Transition::None, "None"}, {engine::Transition::ColorTint, "ColorTint"},
+                  {engine::Transition::Scale, "Scale"});
+ENGINE_ENUM_NAMES(engine::ImageType, {engine::ImageType::Simple, "Simple"}, {engine::ImageType::Sliced, "Sliced"},
+                  {engine::ImageType::Tiled, "Tiled"}, {engine::ImageType::Filled, "Filled"});
+ENGINE_ENUM_NAMES(engine::FillMethod, {engine::FillMethod::Horizontal, "Horizontal"},
+                  {engine::FillMethod::Vertical, "Vertical"}, {engine::FillMethod::Radial90, "Radial90"},
+                  {engine::FillMethod::Radial180, "Radial180"}, {engine::FillMethod::Radial360, "Radial360"});
+ENGINE_ENUM_NAMES(engine::FontStyle, {engine::FontStyle::Normal, "Normal"}, {engine::FontStyle::Bold, "Bold"},
+                  {engine::FontStyle::Italic, "Italic"}, {engine::FontStyle::BoldAndItalic, "BoldAndItalic"});
+ENGINE_ENUM_NAMES(engine::TextAnchor, {engine::TextAnchor::UpperLeft, "UpperLeft"},
+                  {engine::TextAnchor::UpperCenter, "UpperCenter"}, {engine::TextAnchor::UpperRight, "UpperRight"},
+                  {engine::TextAnchor::MiddleLeft, "MiddleLeft"}, {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
+                  {engine::TextAnchor::MiddleRight, "MiddleRight"}, {engine::TextAnchor::LowerLeft, "LowerLeft"},
+                  {engine::TextAnchor::LowerCenter, "LowerCenter"}, {engine::TextAnchor::LowerRight, "LowerRight"});
+ENGINE_ENUM_NAMES(engine::HorizontalWrapMode, {engine::HorizontalWrapMode::Wrap, "Wrap"},
+                  {engine::HorizontalWrapMode::Overflow, "Overflow"});
+ENGINE_ENUM_NAMES(engine::VerticalWrapMode, {engine::VerticalWrapMode::Truncate, "Truncate"},
+                  {engine::VerticalWrapMode::Overflow, "Overflow"});
+ENGINE_ENUM_NAMES(engine::MovementType, {engine::MovementType::Unrestricted, "Unrestricted"},
+                  {engine::MovementType::Elastic, "Elastic"}, {engine::MovementType::Clamped, "Clamped"});
+ENGINE_ENUM_NAMES(engine::ContentType, {engine::ContentType::Standard, "Standard"},
+                  {engine::ContentType::IntegerNumber, "IntegerNumber"},
+                  {engine::ContentType::DecimalNumber, "DecimalNumber"},
+                  {engine::ContentType::Alphanumeric, "Alphanumeric"}, {engine::ContentType::Password, "Password"},
+                  {engine::ContentType::Pin, "Pin"});
+ENGINE_ENUM_NAMES(engine::ScaleMode, {engine::ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                  {engine::ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"});
+ENGINE_ENUM_NAMES(engine::ScreenMatchMode, {engine::ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                  {engine::ScreenMatchMode::Expand, "Expand"}, {engine::ScreenMatchMode::Shrink, "Shrink"});
+ENGINE_ENUM_NAMES(engine::GridLayoutGroup::Constraint, {engine::GridLayoutGroup::Constraint::Flexible, "Flexible"},
+                  {engine::GridLayoutGroup::Constraint::FixedColumnCount, "FixedColumnCount"},
+                  {engine::GridLayoutGroup::Constraint::FixedRowCount, "FixedRowCount"});
+ENGINE_ENUM_NAMES(engine::FitMode, {engine::FitMode::Unconstrained, "Unconstrained"},
+                  {engine::FitMode::PreferredSize, "PreferredSize"});
+
 namespace engine {
 namespace {
 
 using json = nlohmann::json;
-using namespace json_read;
-
-template <typename E>
-using Names = std::initializer_list<std::pair<std::string_view, E>>;
-
-template <typename E>
-E Enum(const json& j, const char* key, E fallback, Names<E> names, const GameObject& go, TemplateContext& ctx) {
-    const auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_number_integer()) {
-        const int v = it->get<int>();
-        for (const auto& [name, value] : names)
-            if (static_cast<int>(value) == v) return value;
-    } else if (it->is_string()) {
-        const std::string text = it->get<std::string>();
-        for (const auto& [name, value] : names)
-            if (EqualsIgnoreCase(name, text)) return value;
-    }
-    ctx.Warn(go, std::string("unknown ") + key + " " + it->dump() + "; the default kept");
-    return fallback;
-}
 
 // Path of go below the template root ("" for the root).
 std::string PathInTemplate(const GameObject& go, const TemplateContext& ctx) {
@@ -55,8 +68,8 @@ std::string PathInTemplate(const GameObject& go, const TemplateContext& ctx) {
 // Resolve a reference setting once the tree is complete; assign gets null when it names nothing.
 void Reference(const json& j, const char* key, const GameObject& go, TemplateContext& ctx,
                std::function<void(GameObject*)> assign) {
-    std::string path = String(j, key);
     if (!j.contains(key)) return;
+    std::string path = ctx.Values().String(j, key);
     if (path.rfind("./", 0) == 0) {
         const std::string own = PathInTemplate(go, ctx);
         path = own.empty() ? path.substr(2) : own + "/" + path.substr(2);
@@ -69,92 +82,100 @@ T* ComponentOf(GameObject* go) {
     return go ? go->GetComponent<T>() : nullptr;
 }
 
-Padding ReadPadding(const json& j, Padding p) {
+const FieldTable<Padding> kPadding = {
+    {"left", &Padding::left},
+    {"right", &Padding::right},
+    {"top", &Padding::top},
+    {"bottom", &Padding::bottom},
+};
+
+Padding ReadPadding(const json& j, Padding p, const ValueReader& values) {
     // [left, right, top, bottom] or the four names.
-    if (const auto it = j.find("padding"); it != j.end() && it->is_array() && it->size() == 4)
-        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
-    if (const auto it = j.find("padding"); it != j.end() && it->is_object()) {
-        p.left = Float(*it, "left", p.left);
-        p.right = Float(*it, "right", p.right);
-        p.top = Float(*it, "top", p.top);
-        p.bottom = Float(*it, "bottom", p.bottom);
+    const auto it = j.find("padding");
+    if (it == j.end()) return p;
+    if (it->is_object()) {
+        kPadding.Read(p, *it, values.Part("padding"));
+    } else if (const auto n = ValueKind<Rect>::Decode(*it)) {
+        p = {n->x, n->y, n->width, n->height};
+    } else {
+        values.Report("padding", "[left, right, top, bottom] or { \"left\": ... }", *it, "the default kept");
     }
     return p;
 }
 
-const Names<TextAnchor> kAnchors = {
-    {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
-    {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
-    {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-    {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
-    {"LowerRight", TextAnchor::LowerRight}};
+const FieldTable<Graphic> kGraphic = {
+    {"color", &Graphic::color},
+    {"raycastTarget", &Graphic::raycastTarget},
+};
 
-void ReadGraphic(Graphic& g, const json& j) {
-    g.color = ColorValue(j, "color", g.color);
-    g.raycastTarget = Bool(j, "raycastTarget", g.raycastTarget);
-}
+const FieldTable<ColorBlock> kColors = {
+    {"normal", &ColorBlock::normalColor},        {"highlighted", &ColorBlock::highlightedColor},
+    {"pressed", &ColorBlock::pressedColor},      {"selected", &ColorBlock::selectedColor},
+    {"disabled", &ColorBlock::disabledColor},    {"colorMultiplier", &ColorBlock::colorMultiplier},
+    {"fadeDuration", &ColorBlock::fadeDuration},
+};
+
+const FieldTable<Selectable> kSelectable = {
+    {"interactable", &Selectable::interactable, &Selectable::SetInteractable},
+    {"transition", &Selectable::transition},
+    {"pressedScale", &Selectable::pressedScale},
+};
 
 void ReadSelectable(Selectable& s, const json& j, TemplateContext& ctx) {
-    const GameObject& go = *s.gameObject();
-    s.SetInteractable(Bool(j, "interactable", s.interactable()));
-    s.transition =
-        Enum(j, "transition", s.transition,
-             {{"None", Transition::None}, {"ColorTint", Transition::ColorTint}, {"Scale", Transition::Scale}}, go, ctx);
-    s.pressedScale = Float(j, "pressedScale", s.pressedScale);
-    if (const auto it = j.find("colors"); it != j.end() && it->is_object()) {
-        ColorBlock& c = s.colors;
-        c.normalColor = ColorValue(*it, "normal", c.normalColor);
-        c.highlightedColor = ColorValue(*it, "highlighted", c.highlightedColor);
-        c.pressedColor = ColorValue(*it, "pressed", c.pressedColor);
-        c.selectedColor = ColorValue(*it, "selected", c.selectedColor);
-        c.disabledColor = ColorValue(*it, "disabled", c.disabledColor);
-        c.colorMultiplier = Float(*it, "colorMultiplier", c.colorMultiplier);
-        c.fadeDuration = Float(*it, "fadeDuration", c.fadeDuration);
-    }
+    const ValueReader values = ctx.Values();
+    kSelectable.Read(s, j, values);
+    if (j.contains("colors")) kColors.Read(s.colors, values.Object(j, "colors"), values.Part("colors"));
     Selectable* self = &s;
-    Reference(j, "targetGraphic", go, ctx,
+    Reference(j, "targetGraphic", *s.gameObject(), ctx,
               [self](GameObject* target) { self->targetGraphic = ComponentOf<Graphic>(target); });
 }
 
-void ReadImage(Image& image, const json& j, TemplateContext& ctx) {
-    const GameObject& go = *image.gameObject();
-    ReadGraphic(image, j);
+const FieldTable<Image> kImage = {
+    kGraphic,
     // "type" names the component itself, so the image's kind is "imageType".
-    image.type = Enum(j, "imageType", image.type,
-                      {{"Simple", ImageType::Simple},
-                       {"Sliced", ImageType::Sliced},
-                       {"Tiled", ImageType::Tiled},
-                       {"Filled", ImageType::Filled}},
-                      go, ctx);
-    image.fillMethod = Enum(j, "fillMethod", image.fillMethod,
-                            {{"Horizontal", FillMethod::Horizontal},
-                             {"Vertical", FillMethod::Vertical},
-                             {"Radial90", FillMethod::Radial90},
-                             {"Radial180", FillMethod::Radial180},
-                             {"Radial360", FillMethod::Radial360}},
-                            go, ctx);
-    image.fillOrigin = Int(j, "fillOrigin", image.fillOrigin);
-    image.SetFillAmount(Float(j, "fillAmount", image.fillAmount()));
-    image.fillClockwise = Bool(j, "fillClockwise", image.fillClockwise);
-    image.fillCenter = Bool(j, "fillCenter", image.fillCenter);
-    image.preserveAspect = Bool(j, "preserveAspect", image.preserveAspect);
-    image.pixelsPerUnitMultiplier = Float(j, "pixelsPerUnitMultiplier", image.pixelsPerUnitMultiplier);
-    const std::string sprite = String(j, "sprite");
+    {"imageType", &Image::type},
+    {"fillMethod", &Image::fillMethod},
+    {"fillOrigin", &Image::fillOrigin},
+    {"fillAmount", &Image::fillAmount, &Image::SetFillAmount},
+    {"fillClockwise", &Image::fillClockwise},
+    {"fillCenter", &Image::fillCenter},
+    {"preserveAspect", &Image::preserveAspect},
+    {"pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier},
+};
+
+void ReadImage(Image& image, const json& j, TemplateContext& ctx) {
+    const ValueReader values = ctx.Values();
+    kImage.Read(image, j, values);
+    const std::string sprite = values.String(j, "sprite");
     if (!sprite.empty()) {
         image.sprite = ui::LoadSprite(sprite);
         if (!image.sprite) {
-            ctx.Warn(go, "sprite '" + sprite + "' not found; showing the placeholder");
+            ctx.Warn(*image.gameObject(), "sprite '" + sprite + "' not found; showing the placeholder");
             image.sprite = Sprite::Missing();
         }
     }
-    if (Bool(j, "setNativeSize", false)) image.SetNativeSize();
+    if (values.Bool(j, "setNativeSize", false)) image.SetNativeSize();
 }
 
+const FieldTable<Text> kText = {
+    kGraphic,
+    {"text", &Text::text, &Text::SetText},
+    {"fontSize", &Text::fontSize},
+    {"fontStyle", &Text::fontStyle},
+    {"lineSpacing", &Text::lineSpacing},
+    {"alignment", &Text::alignment},
+    {"horizontalOverflow", &Text::horizontalOverflow},
+    {"verticalOverflow", &Text::verticalOverflow},
+    {"richText", &Text::richText},
+    {"bestFit", &Text::resizeTextForBestFit},
+    {"minSize", &Text::resizeTextMinSize},
+    {"maxSize", &Text::resizeTextMaxSize},
+};
+
 void ReadText(Text& text, const json& j, TemplateContext& ctx) {
-    const GameObject& go = *text.gameObject();
-    ReadGraphic(text, j);
-    text.SetText(String(j, "text", text.text()));
-    if (const std::string font = String(j, "font"); !font.empty()) {
+    const ValueReader values = ctx.Values();
+    kText.Read(text, j, values);
+    if (const std::string font = values.String(j, "font"); !font.empty()) {
         // A resource path without extension ("Fonts/wqy-microhei") or a file name under the root.
         std::filesystem::path file = Resources::root() / font;
         if (!file.has_extension())
@@ -162,39 +183,17 @@ void ReadText(Text& text, const json& j, TemplateContext& ctx) {
                 if (std::filesystem::exists(file.string() + ext)) file = file.string() + ext;
         text.font = Font::Load(file.string());
     }
-    text.fontSize = Int(j, "fontSize", text.fontSize);
-    text.fontStyle = Enum(j, "fontStyle", text.fontStyle,
-                          {{"Normal", FontStyle::Normal},
-                           {"Bold", FontStyle::Bold},
-                           {"Italic", FontStyle::Italic},
-                           {"BoldAndItalic", FontStyle::BoldAndItalic}},
-                          go, ctx);
-    text.lineSpacing = Float(j, "lineSpacing", text.lineSpacing);
-    text.alignment = Enum(j, "alignment", text.alignment, kAnchors, go, ctx);
-    text.horizontalOverflow =
-        Enum(j, "horizontalOverflow", text.horizontalOverflow,
-             {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}}, go, ctx);
-    text.verticalOverflow =
-        Enum(j, "verticalOverflow", text.verticalOverflow,
-             {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}}, go, ctx);
-    text.richText = Bool(j, "richText", text.richText);
-    text.resizeTextForBestFit = Bool(j, "bestFit", text.resizeTextForBestFit);
-    text.resizeTextMinSize = Int(j, "minSize", text.resizeTextMinSize);
-    text.resizeTextMaxSize = Int(j, "maxSize", text.resizeTextMaxSize);
 }
+
+const FieldTable<ScrollRect> kScrollRect = {
+    {"horizontal", &ScrollRect::horizontal},     {"vertical", &ScrollRect::vertical},
+    {"movementType", &ScrollRect::movementType}, {"elasticity", &ScrollRect::elasticity},
+    {"inertia", &ScrollRect::inertia},           {"decelerationRate", &ScrollRect::decelerationRate},
+};
 
 void ReadScrollRect(ScrollRect& s, const json& j, TemplateContext& ctx) {
     const GameObject& go = *s.gameObject();
-    s.horizontal = Bool(j, "horizontal", s.horizontal);
-    s.vertical = Bool(j, "vertical", s.vertical);
-    s.movementType = Enum(j, "movementType", s.movementType,
-                          {{"Unrestricted", MovementType::Unrestricted},
-                           {"Elastic", MovementType::Elastic},
-                           {"Clamped", MovementType::Clamped}},
-                          go, ctx);
-    s.elasticity = Float(j, "elasticity", s.elasticity);
-    s.inertia = Bool(j, "inertia", s.inertia);
-    s.decelerationRate = Float(j, "decelerationRate", s.decelerationRate);
+    kScrollRect(s, j, ctx);
     ScrollRect* self = &s;
     Reference(j, "content", go, ctx, [self](GameObject* t) { self->content = t ? t->rectTransform() : nullptr; });
     Reference(j, "viewport", go, ctx, [self](GameObject* t) { self->viewport = t ? t->rectTransform() : nullptr; });
@@ -213,59 +212,93 @@ void ReadScrollRect(ScrollRect& s, const json& j, TemplateContext& ctx) {
     });
 }
 
+const FieldTable<InputField> kInputField = {
+    {"contentType", &InputField::contentType}, {"characterLimit", &InputField::characterLimit},
+    {"readOnly", &InputField::readOnly},       {"caretBlinkRate", &InputField::caretBlinkRate},
+    {"caretWidth", &InputField::caretWidth},   {"caretColor", &InputField::caretColor},
+};
+
 void ReadInputField(InputField& f, const json& j, TemplateContext& ctx) {
     const GameObject& go = *f.gameObject();
     ReadSelectable(f, j, ctx);
-    f.contentType = Enum(j, "contentType", f.contentType,
-                         {{"Standard", ContentType::Standard},
-                          {"IntegerNumber", ContentType::IntegerNumber},
-                          {"DecimalNumber", ContentType::DecimalNumber},
-                          {"Alphanumeric", ContentType::Alphanumeric},
-                          {"Password", ContentType::Password},
-                          {"Pin", ContentType::Pin}},
-                         go, ctx);
-    f.characterLimit = Int(j, "characterLimit", f.characterLimit);
-    f.readOnly = Bool(j, "readOnly", f.readOnly);
-    f.caretBlinkRate = Float(j, "caretBlinkRate", f.caretBlinkRate);
-    f.caretWidth = Float(j, "caretWidth", f.caretWidth);
-    f.caretColor = ColorValue(j, "caretColor", f.caretColor);
+    kInputField(f, j, ctx);
     InputField* self = &f;
     Reference(j, "textComponent", go, ctx, [self](GameObject* t) { self->textComponent = ComponentOf<Text>(t); });
     Reference(j, "placeholder", go, ctx, [self](GameObject* t) { self->placeholder = ComponentOf<Graphic>(t); });
     if (j.contains("text")) {
-        const std::string text = String(j, "text");
+        const std::string text = ctx.Values().String(j, "text");
         // The text child exists only once the whole tree is built.
         ctx.ResolveLater(PathInTemplate(go, ctx), [self, text](GameObject*) { self->SetText(text); });
     }
 }
 
+const FieldTable<CircularScroll> kCircularScroll = {
+    {"cellSize", &CircularScroll::cellSize},
+    {"spacing", &CircularScroll::spacing},
+    {"columns", &CircularScroll::columns},
+    {"centerColumns", &CircularScroll::centerColumns},
+};
+
 void ReadCircularScroll(CircularScroll& c, const json& j, TemplateContext& ctx) {
-    c.cellSize = Vec2(j, "cellSize", c.cellSize);
-    c.spacing = Vec2(j, "spacing", c.spacing);
-    c.columns = Int(j, "columns", c.columns);
-    const Padding p = ReadPadding(j, {c.paddingLeft, c.paddingRight, c.paddingTop, c.paddingBottom});
+    const ValueReader values = ctx.Values();
+    kCircularScroll.Read(c, j, values);
+    const Padding p = ReadPadding(j, {c.paddingLeft, c.paddingRight, c.paddingTop, c.paddingBottom}, values);
     c.paddingLeft = p.left;
     c.paddingRight = p.right;
     c.paddingTop = p.top;
     c.paddingBottom = p.bottom;
-    c.centerColumns = Bool(j, "centerColumns", c.centerColumns);
     if (const auto it = j.find("cellTemplate"); it != j.end() && it->is_object()) {
-        c.cellTemplate = Template::FromJson(*it, ctx.templatePath() + "#cell");
-    } else if (const std::string cell = String(j, "cell"); !cell.empty()) {
+        c.cellTemplate = Template::FromJson(*it, ctx.templatePath() + "#cell", ctx.file() + "#cell");
+    } else if (const std::string cell = values.String(j, "cell"); !cell.empty()) {
         c.cellTemplate = Resources::Load<Template>(cell);
         if (!c.cellTemplate) ctx.Warn(*c.gameObject(), "cell template '" + cell + "' not found; the list stays empty");
     }
 }
 
+const FieldTable<HorizontalOrVerticalLayoutGroup> kLineGroup = {
+    {"spacing", &HorizontalOrVerticalLayoutGroup::spacing},
+    {"childAlignment", &HorizontalOrVerticalLayoutGroup::childAlignment},
+    {"childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth},
+    {"childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight},
+    {"childForceExpandWidth", &HorizontalOrVerticalLayoutGroup::childForceExpandWidth},
+    {"childForceExpandHeight", &HorizontalOrVerticalLayoutGroup::childForceExpandHeight},
+};
+
 void ReadLineGroup(HorizontalOrVerticalLayoutGroup& g, const json& j, TemplateContext& ctx) {
-    g.padding = ReadPadding(j, g.padding);
-    g.spacing = Float(j, "spacing", g.spacing);
-    g.childAlignment = Enum(j, "childAlignment", g.childAlignment, kAnchors, *g.gameObject(), ctx);
-    g.childControlWidth = Bool(j, "childControlWidth", g.childControlWidth);
-    g.childControlHeight = Bool(j, "childControlHeight", g.childControlHeight);
-    g.childForceExpandWidth = Bool(j, "childForceExpandWidth", g.childForceExpandWidth);
-    g.childForceExpandHeight = Bool(j, "childForceExpandHeight", g.childForceExpandHeight);
+    const ValueReader values = ctx.Values();
+    g.padding = ReadPadding(j, g.padding, values);
+    kLineGroup.Read(g, j, values);
 }
+
+const FieldTable<GridLayoutGroup> kGrid = {
+    {"cellSize", &GridLayoutGroup::cellSize},
+    {"spacing", &GridLayoutGroup::spacing},
+    {"childAlignment", &GridLayoutGroup::childAlignment},
+    {"constraint", &GridLayoutGroup::constraint},
+    {"constraintCount", &GridLayoutGroup::constraintCount},
+};
+
+const FieldTable<Canvas> kCanvas = {
+    {"sortingOrder", &Canvas::sortingOrder},
+};
+
+const FieldTable<CanvasScaler> kCanvasScaler = {
+    {"uiScaleMode", &CanvasScaler::uiScaleMode},         {"referenceResolution", &CanvasScaler::referenceResolution},
+    {"screenMatchMode", &CanvasScaler::screenMatchMode}, {"matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight},
+    {"scaleFactor", &CanvasScaler::scaleFactor},
+};
+
+const FieldTable<CanvasGroup> kCanvasGroup = {
+    {"alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha},
+    {"interactable", &CanvasGroup::interactable},
+    {"blocksRaycasts", &CanvasGroup::blocksRaycasts},
+    {"ignoreParentGroups", &CanvasGroup::ignoreParentGroups},
+};
+
+const FieldTable<ContentSizeFitter> kContentSizeFitter = {
+    {"horizontalFit", &ContentSizeFitter::horizontalFit},
+    {"verticalFit", &ContentSizeFitter::verticalFit},
+};
 
 }  // namespace
 
@@ -275,30 +308,9 @@ void RegisterUiComponents() {
     done = true;
     RegisterBuiltinLoaders();
 
-    ComponentRegistry::Register<Canvas>("Canvas", [](Canvas& c, const json& j, TemplateContext&) {
-        c.sortingOrder = Int(j, "sortingOrder", c.sortingOrder);
-    });
-    ComponentRegistry::Register<CanvasScaler>("CanvasScaler", [](CanvasScaler& s, const json& j, TemplateContext& ctx) {
-        const GameObject& go = *s.gameObject();
-        s.uiScaleMode = Enum(j, "uiScaleMode", s.uiScaleMode,
-                             {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-                              {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}},
-                             go, ctx);
-        s.referenceResolution = Vec2(j, "referenceResolution", s.referenceResolution);
-        s.screenMatchMode = Enum(j, "screenMatchMode", s.screenMatchMode,
-                                 {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
-                                  {"Expand", ScreenMatchMode::Expand},
-                                  {"Shrink", ScreenMatchMode::Shrink}},
-                                 go, ctx);
-        s.matchWidthOrHeight = Float(j, "matchWidthOrHeight", s.matchWidthOrHeight);
-        s.scaleFactor = Float(j, "scaleFactor", s.scaleFactor);
-    });
-    ComponentRegistry::Register<CanvasGroup>("CanvasGroup", [](CanvasGroup& g, const json& j, TemplateContext&) {
-        g.SetAlpha(Float(j, "alpha", g.alpha));
-        g.interactable = Bool(j, "interactable", g.interactable);
-        g.blocksRaycasts = Bool(j, "blocksRaycasts", g.blocksRaycasts);
-        g.ignoreParentGroups = Bool(j, "ignoreParentGroups", g.ignoreParentGroups);
-    });
+    ComponentRegistry::Register<Canvas>("Canvas", kCanvas);
+    ComponentRegistry::Register<CanvasScaler>("CanvasScaler", kCanvasScaler);
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup", kCanvasGroup);
     ComponentRegistry::Register<RectMask2D>("RectMask2D");
     ComponentRegistry::Register<FillCanvas>("FillCanvas");
     ComponentRegistry::Register<Image>("Image", ReadImage);
@@ -315,26 +327,13 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<VerticalLayoutGroup>(
         "VerticalLayoutGroup",
         [](VerticalLayoutGroup& g, const json& j, TemplateContext& ctx) { ReadLineGroup(g, j, ctx); });
-    ComponentRegistry::Register<GridLayoutGroup>(
-        "GridLayoutGroup", [](GridLayoutGroup& g, const json& j, TemplateContext& ctx) {
-            g.padding = ReadPadding(j, g.padding);
-            g.cellSize = Vec2(j, "cellSize", g.cellSize);
-            g.spacing = Vec2(j, "spacing", g.spacing);
-            g.childAlignment = Enum(j, "childAlignment", g.childAlignment, kAnchors, *g.gameObject(), ctx);
-            g.constraint = Enum(j, "constraint", g.constraint,
-                                {{"Flexible", GridLayoutGroup::Constraint::Flexible},
-                                 {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
-                                 {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}},
-                                *g.gameObject(), ctx);
-            g.constraintCount = Int(j, "constraintCount", g.constraintCount);
-        });
-    ComponentRegistry::Register<ContentSizeFitter>(
-        "ContentSizeFitter", [](ContentSizeFitter& f, const json& j, TemplateContext& ctx) {
-            const Names<FitMode> modes = {{"Unconstrained", FitMode::Unconstrained},
-                                          {"PreferredSize", FitMode::PreferredSize}};
-            f.horizontalFit = Enum(j, "horizontalFit", f.horizontalFit, modes, *f.gameObject(), ctx);
-            f.verticalFit = Enum(j, "verticalFit", f.verticalFit, modes, *f.gameObject(), ctx);
-        });
+    ComponentRegistry::Register<GridLayoutGroup>("GridLayoutGroup",
+                                                 [](GridLayoutGroup& g, const json& j, TemplateContext& ctx) {
+                                                     const ValueReader values = ctx.Values();
+                                                     g.padding = ReadPadding(j, g.padding, values);
+                                                     kGrid.Read(g, j, values);
+                                                 });
+    ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter", kContentSizeFitter);
 }
 
 }  // namespace engine

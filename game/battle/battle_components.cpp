@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/field_table.h"
 #include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/scene/messages.h"
 #include "game/battle/ball_cluster.h"
 #include "game/battle/doll_proxies.h"
@@ -13,19 +13,24 @@
 namespace {
 
 using json = nlohmann::json;
-using namespace engine::json_read;
+using engine::FieldTable;
 
 // A list of paths from the template root, resolved in order into slots of list.
 template <typename T, typename Get>
 void ReadPathList(std::vector<engine::Ref<T>>& list, const json& j, const char* key, engine::TemplateContext& ctx,
                   Get get) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return;
-    list.assign(it->size(), nullptr);
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        if (!(*it)[i].is_string()) continue;
+    const engine::ValueReader values = ctx.Values();
+    const json* paths = values.Array(j, key);
+    if (!paths) return;
+    list.assign(paths->size(), nullptr);
+    for (std::size_t i = 0; i < paths->size(); ++i) {
+        const json& path = (*paths)[i];
+        if (!path.is_string()) {
+            values.Report(key, "a path text", path, "its slot left empty");
+            continue;
+        }
         // The list is resized only here, before any reference resolves.
-        ctx.ResolveLater((*it)[i].get<std::string>(), [&list, i, get](engine::GameObject* go) {
+        ctx.ResolveLater(path.get<std::string>(), [&list, i, get](engine::GameObject* go) {
             if (go && i < list.size()) list[i] = get(go);
         });
     }
@@ -35,39 +40,49 @@ void ReadBodyProxy(BodyProxy& b, const json& j, engine::TemplateContext& ctx) {
     ReadPathList(b.skinList, j, "skinList", ctx, [](engine::GameObject* go) { return go->transform(); });
 }
 
+const FieldTable<LinkProxy> kLinkProxy = {
+    {"maxTime", &LinkProxy::maxTime},
+};
+
 void ReadLinkProxy(LinkProxy& l, const json& j, engine::TemplateContext& ctx) {
-    l.maxTime = Float(j, "maxTime", l.maxTime);
+    kLinkProxy(l, j, ctx);
     ReadPathList(l.linkList, j, "linkList", ctx, [](engine::GameObject* go) { return go->GetComponent<LinkProxy>(); });
 }
 
-void ReadBallRootProxy(BallRootProxy& b, const json& j, engine::TemplateContext&) {
-    b.WaitATKTime = Float(j, "WaitATKTime", b.WaitATKTime);
-    b.force = Vec3(j, "force", b.force);
-}
+const FieldTable<BallRootProxy> kBallRootProxy = {
+    {"WaitATKTime", &BallRootProxy::WaitATKTime},
+    {"force", &BallRootProxy::force},
+};
 
-void ReadMiniBallProxy(MiniBallProxy& m, const json& j, engine::TemplateContext&) {
-    m.gravity = Float(j, "gravity", m.gravity);
-    m.downMulH = Float(j, "downMulH", m.downMulH);
-    m.downMulV = Float(j, "downMulV", m.downMulV);
-    m.groundMoveMul = Float(j, "groundMoveMul", m.groundMoveMul);
-    m.GroundMoveSpeed = Float(j, "GroundMoveSpeed", m.GroundMoveSpeed);
-    m.JumpSpeed = Float(j, "JumpSpeed", m.JumpSpeed);
-    m.hideTime = Float(j, "hideTime", m.hideTime);
-}
+const FieldTable<MiniBallProxy> kMiniBallProxy = {
+    {"gravity", &MiniBallProxy::gravity},
+    {"downMulH", &MiniBallProxy::downMulH},
+    {"downMulV", &MiniBallProxy::downMulV},
+    {"groundMoveMul", &MiniBallProxy::groundMoveMul},
+    {"GroundMoveSpeed", &MiniBallProxy::GroundMoveSpeed},
+    {"JumpSpeed", &MiniBallProxy::JumpSpeed},
+    {"hideTime", &MiniBallProxy::hideTime},
+};
 
-void ReadRotateProxy(RotateProxy& r, const json& j, engine::TemplateContext&) {
-    r.speed = Vec3(j, "speed", r.speed);
-}
+const FieldTable<RotateProxy> kRotateProxy = {
+    {"speed", &RotateProxy::speed},
+};
+
+const FieldTable<AnimProxy> kAnimProxy = {
+    {"scaleTime", &AnimProxy::scaleTime},
+};
 
 void ReadAnimProxy(AnimProxy& a, const json& j, engine::TemplateContext& ctx) {
-    a.scaleTime = Float(j, "scaleTime", a.scaleTime);
-    const auto it = j.find("animPartList");
-    if (it == j.end() || !it->is_array()) return;
-    a.animPartList.assign(it->size(), {});
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        const json& entry = (*it)[i];
-        a.animPartList[i].delay = Float(entry, "delay", 0);
-        const std::string target = String(entry, "target");
+    const engine::ValueReader values = ctx.Values();
+    kAnimProxy.Read(a, j, values);
+    const json* parts = values.Array(j, "animPartList");
+    if (!parts) return;
+    const engine::ValueReader partValues = values.Part("animPartList[]");
+    a.animPartList.assign(parts->size(), {});
+    for (std::size_t i = 0; i < parts->size(); ++i) {
+        const json& entry = (*parts)[i];
+        a.animPartList[i].delay = partValues.Float(entry, "delay", 0);
+        const std::string target = partValues.String(entry, "target");
         if (target.empty()) continue;
         std::vector<AnimProxy::AnimPart>* list = &a.animPartList;
         ctx.ResolveLater(target, [list, i](engine::GameObject* go) {
@@ -76,9 +91,14 @@ void ReadAnimProxy(AnimProxy& a, const json& j, engine::TemplateContext& ctx) {
     }
 }
 
-void ReadCreatePoint(CreatePoint& c, const json& j, engine::TemplateContext&) {
-    c.ballScale = Float(j, "ballScale", c.ballScale);
-    if (const std::string ball = String(j, "ball"); !ball.empty())
+const FieldTable<CreatePoint> kCreatePoint = {
+    {"ballScale", &CreatePoint::ballScale},
+};
+
+void ReadCreatePoint(CreatePoint& c, const json& j, engine::TemplateContext& ctx) {
+    const engine::ValueReader values = ctx.Values();
+    kCreatePoint.Read(c, j, values);
+    if (const std::string ball = values.String(j, "ball"); !ball.empty())
         c.ball = engine::Resources::Load<engine::Template>(ball);
 }
 
@@ -91,10 +111,10 @@ void RegisterBattleComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<BodyProxy>("BodyProxy", ReadBodyProxy);
     ComponentRegistry::Register<LinkProxy>("LinkProxy", ReadLinkProxy);
-    ComponentRegistry::Register<BallRootProxy>("BallRootProxy", ReadBallRootProxy);
-    ComponentRegistry::Register<MiniBallProxy>("MiniBallProxy", ReadMiniBallProxy);
+    ComponentRegistry::Register<BallRootProxy>("BallRootProxy", kBallRootProxy);
+    ComponentRegistry::Register<MiniBallProxy>("MiniBallProxy", kMiniBallProxy);
     ComponentRegistry::Register<AnimCallBack>("AnimCallBack");
-    ComponentRegistry::Register<RotateProxy>("RotateProxy", ReadRotateProxy);
+    ComponentRegistry::Register<RotateProxy>("RotateProxy", kRotateProxy);
     ComponentRegistry::Register<AnimProxy>("AnimProxy", ReadAnimProxy);
     ComponentRegistry::Register<CreatePoint>("CreatePoint", ReadCreatePoint);
     engine::MessageTable::Register<AnimCallBack>("CallBack", &AnimCallBack::CallBack);

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/anim_registry.h"
-#include "engine/assets/template.h"
+#include "engine/assets/field_table.h"
 #include "engine/audio/audio_registry.h"
 #include "engine/physics/physics_registry.h"
 #include "engine/render/render_registry.h"
@@ -18,34 +18,24 @@ namespace {
 
 using json = nlohmann::json;
 
-template <typename E>
-E ReadEnum(const json& j, const char* key, E fallback) {
-    const auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_number_integer()) return static_cast<E>(it->get<int>());
-    if (it->is_string()) return engine::Parse<E>(it->get<std::string>()).value_or(fallback);
-    return fallback;
-}
-
-void ReadWindowInfo(WindowInfo& w, const json& j, engine::TemplateContext&) {
-    using namespace engine::json_read;
-    w.windowType = ReadEnum(j, "windowType", w.windowType);
-    w.OpenAnimType_ = ReadEnum(j, "OpenAnimType", w.OpenAnimType_);
-    w.closeAnimType = ReadEnum(j, "closeAnimType", w.closeAnimType);
-    w.animTime = Float(j, "animTime", w.animTime);
-    w.closeOnEmpty = Bool(j, "closeOnEmpty", w.closeOnEmpty);
-    w.mask = Bool(j, "mask", w.mask);
-    w.defaultPos = Vec3(j, "defaultPos", w.defaultPos);
-    w.openPos = Vec3(j, "openPos", w.openPos);
-    w.group = Int(j, "group", w.group);
-}
+const engine::FieldTable<WindowInfo> kWindowInfo = {
+    {"windowType", &WindowInfo::windowType},
+    {"OpenAnimType", &WindowInfo::OpenAnimType_},
+    {"closeAnimType", &WindowInfo::closeAnimType},
+    {"animTime", &WindowInfo::animTime},
+    {"closeOnEmpty", &WindowInfo::closeOnEmpty},
+    {"mask", &WindowInfo::mask},
+    {"defaultPos", &WindowInfo::defaultPos},
+    {"openPos", &WindowInfo::openPos},
+    {"group", &WindowInfo::group},
+};
 
 void ReadUIRoot(UIRootTwoD& root, const json& j, engine::TemplateContext& ctx) {
     const std::pair<const char*, engine::Ref<engine::Transform>*> slots[] = {
         {"normalCanvas", &root.normalCanvas}, {"modalCanvas", &root.modalCanvas},
         {"tipCanvas", &root.tipCanvas}, {"systemCanvas", &root.systemCanvas}};
     for (const auto& [key, slot] : slots) {
-        const std::string path = engine::json_read::String(j, key);
+        const std::string path = ctx.Values().String(j, key);
         if (path.empty()) continue;
         ctx.ResolveLater(path, [slot = slot](engine::GameObject* go) {
             if (go) *slot = go->transform();
@@ -64,7 +54,7 @@ void RegisterGameComponents() {
     engine::RegisterAnimAssets();
     engine::RegisterAudioAssets();
     engine::RegisterUiComponents();
-    engine::ComponentRegistry::Register<WindowInfo>("WindowInfo", ReadWindowInfo);
+    engine::ComponentRegistry::Register<WindowInfo>("WindowInfo", kWindowInfo);
     engine::ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD", ReadUIRoot);
     RegisterWindowComponents();
     RegisterBattleComponents();

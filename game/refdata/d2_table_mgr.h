@@ -39,6 +39,8 @@ public:
     /// Builds one record from row and stores it under its key, replacing a record already there.
     template <typename TKey, typename TValue>
     static void LoadGenericLineBySelf(RefCache<TKey, TValue>& table, const TableRow& row, int number) {
+        static const std::string file = "refdata/" + RefTableName<TValue>();
+        RefBase::SetTableFile(file);
         auto record = std::make_unique<TValue>();
         const auto keyCell = row.find(record->GetFirstKeyName());
         const std::string* keyText = keyCell == row.end() ? nullptr : &keyCell->second;

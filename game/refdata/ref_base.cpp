@@ -1,6 +1,7 @@
 // Typed cell readers of table records, with the tables' own error texts.
 #include "game/refdata/ref_base.h"
 
+#include "engine/assets/value_reader.h"
 #include "engine/base/enum_names.h"
 #include "game/core/number_text.h"
 
@@ -20,13 +21,21 @@ void RefBase::LogCellError(const std::string& column, const std::string& cellTex
                                       engine::ShortTypeName(typeid(*this)), line, column, cellText));
 }
 
+void RefBase::LogNumberError(const std::string& column, const std::string& cellText, std::string_view expected) const {
+    engine::ReportBadValue(tableFile, "row " + std::to_string(line), column, expected, engine::ShowFound(cellText),
+                           "0 kept");
+}
+
 int RefBase::GetInt(const std::string& column) const {
     const std::string* cell = Cell(column);
     if (!cell) {
         LogCellError(column, "");
         return 0;
     }
-    return ParseDecimal<int>(*cell).value_or(0);
+    if (TrimWhite(*cell).empty()) return 0;
+    const auto value = ParseDecimal<int>(*cell);
+    if (!value) LogNumberError(column, *cell, "a whole number");
+    return value.value_or(0);
 }
 
 float RefBase::GetFloat(const std::string& column) const {
@@ -35,7 +44,10 @@ float RefBase::GetFloat(const std::string& column) const {
         LogCellError(column, "");
         return 0;
     }
-    return ParseFloatText(*cell).value_or(0.0f);
+    if (TrimWhite(*cell).empty()) return 0;
+    const auto value = ParseFloatText(*cell);
+    if (!value) LogNumberError(column, *cell, "a number");
+    return value.value_or(0.0f);
 }
 
 bool RefBase::GetBool(const std::string& column) const {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/base/enum_names.h"
@@ -34,6 +35,8 @@ public:
 
     /// Forgets the row being read (after each record).
     static void ClearData() { lineValue = nullptr; }
+    /// The table file rows are read from ("refdata/weapon"), named in reports of bad cells.
+    static void SetTableFile(std::string_view file) { tableFile = file; }
 
     /// The record's row number as the loader counted it (3 for the first accepted data row).
     int line = 0;
@@ -62,8 +65,13 @@ protected:
     static const std::string* Cell(const std::string& column);
     void LogCellError(const std::string& column, const std::string& cellText) const;
 
+    /// A number cell that does not parse: one line naming the file, the row and the column; the
+    /// field keeps its zero value.
+    void LogNumberError(const std::string& column, const std::string& cellText, std::string_view expected) const;
+
     /// The row being read; set by LoadByLine, cleared by ClearData.
     static inline const TableRow* lineValue = nullptr;
+    static inline std::string_view tableFile;
 };
 
 /// The record of class TValue stored under id, or null after the error "error <class> key:<id>".

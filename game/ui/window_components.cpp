@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/template.h"
+#include "engine/assets/field_table.h"
 #include "engine/base/enum_names.h"
 #include "engine/ui/ui_registry.h"
 #include "game/core/switch_proxy.h"
@@ -22,26 +22,32 @@
 namespace {
 
 using json = nlohmann::json;
-using namespace engine::json_read;
+using engine::FieldTable;
+
+const FieldTable<AnimText> kAnimText = {
+    {"headStr", &AnimText::headStr},           {"endStr", &AnimText::endStr},
+    {"animTime", &AnimText::animTime},         {"skipAnim", &AnimText::skipAnim},
+    {"skipNumLimit", &AnimText::skipNumLimit},
+};
 
 void ReadAnimText(AnimText& t, const json& j, engine::TemplateContext& ctx) {
     // Everything a text label reads, then the counting settings.
     if (const auto* text = engine::ComponentRegistry::Find("Text"); text && text->read) text->read(t, j, ctx);
-    t.headStr = String(j, "headStr", t.headStr);
-    t.endStr = String(j, "endStr", t.endStr);
-    t.animTime = Float(j, "animTime", t.animTime);
-    t.skipAnim = Bool(j, "skipAnim", t.skipAnim);
-    t.skipNumLimit = Int(j, "skipNumLimit", t.skipNumLimit);
+    kAnimText(t, j, ctx);
 }
 
+const FieldTable<ButtonScale> kButtonScale = {
+    {"showHover", &ButtonScale::showHover},
+    {"hover", &ButtonScale::hover},
+    {"hoverDuration", &ButtonScale::hoverDuration},
+    {"showPressed", &ButtonScale::showPressed},
+    {"pressed", &ButtonScale::pressed},
+    {"pressedDuration", &ButtonScale::pressedDuration},
+};
+
 void ReadButtonScale(ButtonScale& b, const json& j, engine::TemplateContext& ctx) {
-    b.showHover = Bool(j, "showHover", b.showHover);
-    b.hover = Vec3(j, "hover", b.hover);
-    b.hoverDuration = Float(j, "hoverDuration", b.hoverDuration);
-    b.showPressed = Bool(j, "showPressed", b.showPressed);
-    b.pressed = Vec3(j, "pressed", b.pressed);
-    b.pressedDuration = Float(j, "pressedDuration", b.pressedDuration);
-    if (const std::string target = String(j, "tweenTarget"); !target.empty()) {
+    kButtonScale(b, j, ctx);
+    if (const std::string target = ctx.Values().String(j, "tweenTarget"); !target.empty()) {
         ButtonScale* self = &b;
         ctx.ResolveLater(target, [self](engine::GameObject* go) {
             if (go) self->tweenTarget = go->transform();
@@ -49,12 +55,12 @@ void ReadButtonScale(ButtonScale& b, const json& j, engine::TemplateContext& ctx
     }
 }
 
-void ReadAdaptUI(AdaptUI& a, const json& j, engine::TemplateContext&) {
-    a.adaptiveValue = Float(j, "adaptiveValue", a.adaptiveValue);
-    // Member names ("PhoneX", "Move").
-    a.m_deviceType = engine::Parse<DeviceType>(String(j, "m_deviceType")).value_or(a.m_deviceType);
-    a.adaptType = engine::Parse<AdaptType>(String(j, "adaptType")).value_or(a.adaptType);
-}
+// Enumerations by member name ("PhoneX", "Move").
+const FieldTable<AdaptUI> kAdaptUI = {
+    {"adaptiveValue", &AdaptUI::adaptiveValue},
+    {"m_deviceType", &AdaptUI::m_deviceType},
+    {"adaptType", &AdaptUI::adaptType},
+};
 
 }  // namespace
 
@@ -66,7 +72,7 @@ void RegisterWindowComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<AnimText>("AnimText", ReadAnimText);
     ComponentRegistry::Register<ButtonScale>("ButtonScale", ReadButtonScale);
-    ComponentRegistry::Register<AdaptUI>("AdaptUI", ReadAdaptUI);
+    ComponentRegistry::Register<AdaptUI>("AdaptUI", kAdaptUI);
     ComponentRegistry::Register<SoundProxy>("SoundProxy");
     ComponentRegistry::Register<VibrateProxy>("VibrateProxy");
     ComponentRegistry::Register<GestureHint>("GestureHint");

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/template.h"
+#include "engine/assets/field_table.h"
 #include "game/weapons/blade_trail.h"
 #include "game/weapons/nature_proxy.h"
 #include "game/weapons/weapon_info.h"
@@ -11,10 +11,10 @@
 
 void RegisterWeaponComponents() {
     engine::ComponentRegistry::Register<TriggerProxy>("TriggerProxy");
-    engine::ComponentRegistry::Register<NatureProxy>(
-        "NatureProxy", [](NatureProxy& n, const nlohmann::json& j, engine::TemplateContext&) {
-            n.delayTime = engine::json_read::Float(j, "delayTime", n.delayTime);
-        });
+    static const engine::FieldTable<NatureProxy> kNatureProxy = {
+        {"delayTime", &NatureProxy::delayTime},
+    };
+    engine::ComponentRegistry::Register<NatureProxy>("NatureProxy", kNatureProxy);
     engine::ComponentRegistry::Register<LineProxy>("LineProxy");
     engine::ComponentRegistry::Register<BladeTrail>("BladeTrail");
     engine::ComponentRegistry::Register<LaserProxy>("LaserProxy");

@@ -169,7 +169,7 @@ TEST(TableLoader, CellReadersParseAndFallBackToZero) {
 
     EXPECT_EQ(Probe(cache, 3).Kind, WeaponType::Gun_AK47);  // empty: the zero value, quietly
     EXPECT_FALSE(Probe(cache, 3).Flag);
-    EXPECT_FLOAT_EQ(Probe(cache, 3).F, 0);  // unparseable numbers read 0 without a message
+    EXPECT_FLOAT_EQ(Probe(cache, 3).F, 0);  // unparseable numbers read 0, reported with file, row and column
     EXPECT_EQ(Probe(cache, 3).N, 0);
 
     EXPECT_EQ(Probe(cache, 4).Kind, WeaponType::Gun_AK47);
@@ -178,6 +178,8 @@ TEST(TableLoader, CellReadersParseAndFallBackToZero) {
     EXPECT_EQ(Probe(cache, 4).N, 0);
 
     EXPECT_EQ(log.errors, (std::vector<std::string>{
+                              "refdata/probe, row 5: F: expected a number, found \"x\"; 0 kept",
+                              "refdata/probe, row 5: N: expected a whole number, found \"1.5\"; 0 kept",
                               "字段名Kind:填写错误 WeaponType枚举不存在Other_Laser这个值, 将返回一个默认值",
                               "表\"RefProbe\"：第6行第Flag列数据填写错误: 1",
                           }));
