@@ -62,7 +62,7 @@ std::shared_ptr<Texture> Texture::Missing() {
                 const bool magenta = ((x / 4) + (y / 4)) % 2 == 0;
                 std::uint8_t* p = &rgba[(y * kSize + x) * 4];
                 p[0] = magenta ? 255 : 40;
-                p[1] = magenta ? 0 : 0;
+                p[1] = 0;
                 p[2] = magenta ? 255 : 40;
                 p[3] = 255;
             }

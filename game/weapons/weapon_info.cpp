@@ -33,7 +33,7 @@ void TriggerProxy::RemoveTriggerExit(int id) {
 namespace {
 void Relay(const std::vector<std::pair<int, TriggerProxy::Callback>>& callbacks, engine::Collider* other) {
     // A callback may remove itself; walk a copy.
-    const auto copy = callbacks;
+    const auto copy = callbacks;  // NOLINT(performance-unnecessary-copy-initialization): the walk's snapshot
     for (const auto& [id, callback] : copy)
         if (callback) callback(other);
 }

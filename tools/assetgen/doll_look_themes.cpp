@@ -360,8 +360,9 @@ std::optional<LookStep> LookCompiler::Accessory(const Wear& wear, const Json& v,
     }
     if (named) {
         for (const auto& [key, value] : v.items()) {
+            const std::string& name = key;  // a plain name: clang cannot capture a structured binding
             const bool known =
-                std::any_of(wear.params.begin(), wear.params.end(), [&key](const Param& p) { return key == p.name; });
+                std::any_of(wear.params.begin(), wear.params.end(), [&name](const Param& p) { return name == p.name; });
             if (!known) r_.Bad(path, key, "a parameter of " + std::string(wear.name), value);
         }
     }

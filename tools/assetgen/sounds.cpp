@@ -161,8 +161,9 @@ Pcm ClickUse() {
     Signal s = Silence(len);
     // Two rising blips a fourth apart (E6 then A6): "yes, go".
     const std::pair<double, double> notes[] = {{0.0, 1318.5}, {0.045, 1760.0}};
-    for (const auto& [at, hz] : notes) {
+    for (const auto& [at, noteHz] : notes) {
         const double tau = at > 0.0 ? 0.03 : 0.02;
+        const double hz = noteHz;  // a plain name: clang cannot capture a structured binding
         MixInto(s,
                 Fm(
                     len - at, [hz](double t) { return hz * (1.0 + 0.03 * (1.0 - std::exp(-t / 0.01))); }, 2.0,

@@ -128,7 +128,8 @@ protected:
 };
 
 TEST_P(DollInView, EveryDollStandsBetweenTheHeadsUpControlsAndTheWeapon) {
-    const auto [screen, banner] = GetParam();
+    const Screen screen = std::get<0>(GetParam());  // plain names: lambdas capture them
+    const bool banner = std::get<1>(GetParam());
     GameHarness game({.width = screen.width, .height = screen.height});
     if (banner) {
         engine::DesktopHost::Settings settings;
