@@ -292,7 +292,7 @@ KeyValueStore::KeyValueStore(const std::string& path) {
     if (error == OpenError::Unavailable && fs::is_regular_file(path, ec)) {
         const std::string why = reason;
         if (CopyIntoMemory(path, reason)) {
-            Log::Error("store {}: cannot be written ({}); its values are played with, changes last this session only",
+            Log::Error("store {}: cannot be written ({}); its saved values are used, changes last this session only",
                        path, why);
             return;
         }
@@ -422,7 +422,7 @@ KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::strin
             rc = ProbeWrite(db_);
         }
         // A lock held by another program now says nothing about later writes.
-        if (rc != SQLITE_OK && !IsBusy(rc)) return sqliteError(rc);
+        if (rc != SQLITE_OK && !IsBusy(rc)) return fail(rc, sqlite3_errstr(rc));
     }
     // In WAL mode a committed write survives the process being killed; NORMAL skips the fsync on
     // every commit (a power cut may lose the last moments, never the file) to keep writes off the
