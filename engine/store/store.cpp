@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -78,17 +79,7 @@ bool IsBusy(int rc) {
 
 // "file:" address of a path for sqlite3_open_v2 with SQLITE_OPEN_URI.
 std::string FileUri(const std::string& path, const char* query) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '?' || c == '#' || c == '%') {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-            uri += escaped;
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?" + query;
+    return "file:" + PercentEncodePath(path) + "?" + query;
 }
 
 // The first column of the first row of `sql` (empty when there is no row).
