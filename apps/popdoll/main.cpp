@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     host->Install(scene);
     // Progress that can't be kept is the player's to know, not only the log's.
     if (engine::Store::Get().FellBackToMemory()) host->ShowNotice("无法保存进度：本次游戏的进度不会保留", 8);
+    const engine::DesktopHost* desktop = host.get();
     engine::NativeHost::Set(std::move(host));
     engine::EventSystem::Current().Install(scene);
 
@@ -133,8 +134,9 @@ int main(int argc, char** argv) {
     }
 
     popdoll::Report report;
-    report.AddProvider([](nlohmann::json& r) {
+    report.AddProvider([desktop](nlohmann::json& r) {
         r["drawCalls"] = engine::Renderer::Get().Stats().drawCalls;
+        r["notice"] = desktop->notice();
         r["hapticPulses"] = engine::Haptics::pulseCount();
         const engine::KeyValueStore& store = engine::Store::Get();
         r["store"] = {{"path", store.Path()},

@@ -12,7 +12,9 @@
 class LocalSave {
 public:
     static int GetInt(const std::string& key, int defaultValue) {
-        return ClampStoredInt(key, engine::Store::Get().GetInt(key, defaultValue));
+        // The caller's default is what it asked for, in range or not.
+        const int value = engine::Store::Get().GetInt(key, defaultValue);
+        return value == defaultValue ? value : ClampStoredInt(key, value);
     }
     template <typename K>
     static int GetInt(const K& key, int defaultValue) {
@@ -28,7 +30,8 @@ public:
     }
     static void SetFloat(const std::string& key, float value) { engine::Store::Get().SetFloat(key, value); }
     static std::string GetString(const std::string& key, const std::string& defaultValue) {
-        return ClampStoredNumberText(key, engine::Store::Get().GetString(key, defaultValue));
+        std::string value = engine::Store::Get().GetString(key, defaultValue);
+        return value == defaultValue ? value : ClampStoredNumberText(key, std::move(value));
     }
     static void SetString(const std::string& key, const std::string& value) { engine::Store::Get().SetString(key, value); }
     static bool GetBool(const std::string& key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) == 1; }

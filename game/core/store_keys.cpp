@@ -26,9 +26,6 @@ constexpr std::int64_t kMaxLevel = 100000;
 constexpr StoreKeyRange kStages{0, LevelMgr::STAGE_COUNT - 1};
 // Weapon ids are four digits today; the bound leaves room for far larger tables.
 constexpr std::int64_t kMaxWeaponId = 999999;
-// A time stamp in seconds, up to the last second of the year 9999: far from overflowing when
-// subtracted from the clock.
-constexpr std::int64_t kMaxTimeStamp = 253402300799;
 
 const std::array<Entry, 21> kKeys = {{
     {"LEVEL", StoreKeyType::Int, StoreKeyRange{1, kMaxLevel}},
@@ -48,7 +45,8 @@ const std::array<Entry, 21> kKeys = {{
     {"OpenMusic", StoreKeyType::Bool},
     {"OpenVirate", StoreKeyType::Bool},
     {"HasRating", StoreKeyType::Bool},
-    {"LastRateTimeKey", StoreKeyType::String, StoreKeyRange{0, kMaxTimeStamp}},
+    // A time from the epoch on: its gap to the clock can't overflow (a negative one could).
+    {"LastRateTimeKey", StoreKeyType::String, StoreKeyRange{0, std::numeric_limits<std::int64_t>::max()}},
     {"RateCountKey", StoreKeyType::Int, StoreKeyRange{0, 3}},  // the player is asked three times at most
     {"HIDE_UI", StoreKeyType::Bool},
     {"CHEAT_SHOW_AD", StoreKeyType::Bool},

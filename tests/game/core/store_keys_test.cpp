@@ -50,9 +50,9 @@ TEST_P(StoreKeyRangeTest, AStoredValueOutOfRangeReadsClampedWithOneWarningAndSet
         engine::Store::Get().SetInt(c.key, static_cast<int>(c.stored));
     WarningCount warnings;
     if (text)
-        EXPECT_EQ(LocalSave::GetString(c.key, "0"), std::to_string(c.read));
+        EXPECT_EQ(LocalSave::GetString(c.key, "none"), std::to_string(c.read));
     else
-        EXPECT_EQ(LocalSave::GetInt(c.key, 0), c.read);
+        EXPECT_EQ(LocalSave::GetInt(c.key, -123456), c.read);
     EXPECT_EQ(warnings.count, 1);
 
     const std::string preset = std::string(c.key) + "=" + std::to_string(c.stored);
@@ -65,9 +65,9 @@ TEST_P(StoreKeyRangeTest, AStoredValueOutOfRangeReadsClampedWithOneWarningAndSet
     ASSERT_TRUE(ApplyStorePreset(edge));
     WarningCount none;
     if (text)
-        EXPECT_EQ(LocalSave::GetString(c.key, "0"), std::to_string(c.read));
+        EXPECT_EQ(LocalSave::GetString(c.key, "none"), std::to_string(c.read));
     else
-        EXPECT_EQ(LocalSave::GetInt(c.key, 0), c.read);
+        EXPECT_EQ(LocalSave::GetInt(c.key, -123456), c.read);
     EXPECT_EQ(none.count, 0);
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StoreKeyRangeTest,
                                          OutOfRange{"TRY_LEVEL1003", -2, 0},
                                          OutOfRange{"TRY_BACK_WEAPON1003", INT_MAX, 999999},
                                          OutOfRange{"LastRateTimeKey", INT64_MIN, 0},
-                                         OutOfRange{"LastRateTimeKey", INT64_MAX, 253402300799},
+                                         OutOfRange{"LastRateTimeKey", -1, 0},
                                          OutOfRange{"CURRENT_NAME", -5, 0}),
                          [](const testing::TestParamInfo<OutOfRange>& param) {
                              return std::to_string(param.index) + "_" + std::string(param.param.key);
@@ -103,6 +103,7 @@ TEST(StoreKeyRange, ValuesWithinRangeAndKeysWithoutOneReadAsStored) {
     EXPECT_EQ(LocalSave::GetString("CURRENT_NAME", "0"), "9223372036854775807");
     EXPECT_EQ(LocalSave::GetString("LastRateTimeKey", "0"), "soon");
     EXPECT_EQ(LocalSave::GetInt("STAGE_LEVEL", 0), 0);  // absent: the default
+    EXPECT_EQ(LocalSave::GetInt("LAST_VIP", -1), -1);   // even one outside the range
     EXPECT_EQ(warnings.count, 0);
     engine::Store::Close();
 }
