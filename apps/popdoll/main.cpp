@@ -139,9 +139,8 @@ int main(int argc, char** argv) {
         r["notice"] = desktop->notice();
         r["hapticPulses"] = engine::Haptics::pulseCount();
         const engine::KeyValueStore& store = engine::Store::Get();
-        r["store"] = {{"path", store.Path()},
-                      {"persistent", store.IsPersistent()},
-                      {"pendingWrites", store.PendingWrites()}};
+        r["store"] = {
+            {"path", store.Path()}, {"persistent", store.IsPersistent()}, {"pendingWrites", store.PendingWrites()}};
     });
     if (!options.demo && !options.viewDoll) {
         report.AddProvider(AddGameReport);

@@ -60,7 +60,8 @@ void Log::Write(LogLevel level, std::string_view text) {
             std::fclose(s.file);
             s.file = nullptr;
             s.fileFailed = true;
-            Write(LogLevel::Error, "log file " + s.filePath + " can't be written (" + reason + "); logging to stderr only");
+            Write(LogLevel::Error,
+                  "log file " + s.filePath + " can't be written (" + reason + "); logging to stderr only");
         }
     }
     if (s.ring.size() == kRingCapacity) s.ring.pop_front();
@@ -77,7 +78,9 @@ bool Log::OpenFile(const std::string& path) {
     return State().file != nullptr;
 }
 
-bool Log::FileFailed() { return State().fileFailed; }
+bool Log::FileFailed() {
+    return State().fileFailed;
+}
 
 void Log::Once(LogLevel level, std::string_view text) {
     auto& repeats = State().repeats;

@@ -35,7 +35,8 @@ struct PngFile {
 
 void WriteToFile(void* context, void* data, int size) {
     auto* out = static_cast<PngFile*>(context);
-    if (out->error == 0 && std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) != static_cast<std::size_t>(size))
+    if (out->error == 0 &&
+        std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) != static_cast<std::size_t>(size))
         out->error = errno != 0 ? errno : EIO;
 }
 }  // namespace
@@ -54,8 +55,8 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     stbi_flip_vertically_on_write(1);
     PngFile out{file};
     errno = 0;
-    const int ok = stbi_write_png_to_func(WriteToFile, &out, image.width, image.height, 4, image.rgba.data(),
-                                          image.width * 4);
+    const int ok =
+        stbi_write_png_to_func(WriteToFile, &out, image.width, image.height, 4, image.rgba.data(), image.width * 4);
     // Buffered bytes reach the file only here: a full disk often shows first when closing.
     if (std::fflush(file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;
     if (std::fclose(file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;

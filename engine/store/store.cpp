@@ -342,9 +342,10 @@ KeyValueStore::~KeyValueStore() {
         for (const Pending& change : pending_) {
             keys += (keys.empty() ? "" : ", ") + (change.type == Pending::Type::DeleteAll ? "(every key)" : change.key);
         }
-        Log::Error("store {}: {} change(s) could not be saved before closing (the file stays locked by another "
-                   "program): {}",
-                   path_, pending_.size(), keys);
+        Log::Error(
+            "store {}: {} change(s) could not be saved before closing (the file stays locked by another "
+            "program): {}",
+            path_, pending_.size(), keys);
     }
     Close();
     if (lockFd_ >= 0) ::close(lockFd_);
@@ -554,7 +555,8 @@ void KeyValueStore::Queue(Pending change) {
     if (change.type == Pending::Type::DeleteAll) {
         pending_.clear();
     } else {
-        std::erase_if(pending_, [&](const Pending& p) { return p.type != Pending::Type::DeleteAll && p.key == change.key; });
+        std::erase_if(pending_,
+                      [&](const Pending& p) { return p.type != Pending::Type::DeleteAll && p.key == change.key; });
     }
     pending_.push_back(std::move(change));
 }
@@ -578,9 +580,10 @@ bool KeyValueStore::Write(Pending change) {
     }
     if (!waitAnnounced_) {
         waitAnnounced_ = true;
-        Log::Warning("store {}: another program holds the file's write lock ({}); changes wait and are saved as soon "
-                     "as it lets go",
-                     path_, error);
+        Log::Warning(
+            "store {}: another program holds the file's write lock ({}); changes wait and are saved as soon "
+            "as it lets go",
+            path_, error);
     }
     Queue(std::move(change));
     return true;
@@ -634,8 +637,7 @@ bool KeyValueStore::Flush(int waitMs) {
         rollBack();
         for (const Pending& change : pending_) LogNotSaved(change, error);
     } else {
-        for (std::size_t i = 0; i < failed.size(); ++i)
-            LogNotSaved(failed[i], errors[i]);
+        for (std::size_t i = 0; i < failed.size(); ++i) LogNotSaved(failed[i], errors[i]);
         Log::Info("store {}: {} waiting change(s) saved", path_, pending_.size() - failed.size());
     }
     pending_.clear();

@@ -55,7 +55,7 @@ const std::array<Entry, 21> kKeys = {{
 /// Per-entry keys: the prefix directly followed by the entry's id.
 const std::array<Entry, 3> kPrefixes = {{
     {"UnLockShopItemId", StoreKeyType::Bool},
-    {"TRY_LEVEL", StoreKeyType::Int, StoreKeyRange{0, kMaxLevel}},         // 0: no trial
+    {"TRY_LEVEL", StoreKeyType::Int, StoreKeyRange{0, kMaxLevel}},           // 0: no trial
     {"TRY_BACK_WEAPON", StoreKeyType::Int, StoreKeyRange{0, kMaxWeaponId}},  // 0: none
 }};
 
@@ -137,7 +137,8 @@ std::string CheckStorePreset(const std::string& text) {
             if (!ParseBool(value)) return key + " holds 1/0 (true/false), not '" + std::string(value) + "'";
             break;
         case StoreKeyType::String:
-            if (!ParseWhole(value, wide)) return key + " holds a decimal 64-bit number, not '" + std::string(value) + "'";
+            if (!ParseWhole(value, wide))
+                return key + " holds a decimal 64-bit number, not '" + std::string(value) + "'";
             break;
     }
     if (entry->range && (wide < entry->range->min || wide > entry->range->max))

@@ -259,24 +259,25 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--remote joyStick=yes", "joyStick"},
                                          BadOption{"--remote holdrelease=1", "holdrelease"},
                                          BadOption{"--remote joyStick", "--remote"},
-                                         BadOption{"--keep-weapon", "--keep-weapon"},
-                                         BadOption{"--seed ''", "--seed"}, BadOption{"--size ''", "--size"},
-                                         BadOption{"--store ''", "--store"},
-                                         BadOption{"--autoplay 2 --demo", "--autoplay"},
-                                         BadOption{"--autoplay 2 --view-doll 1001", "--autoplay"},
-                                         BadOption{"--script /", "is a folder"},
-                                         BadOption{"--set LEVEL=0", "LEVEL"},
-                                         BadOption{"--set LEVEL=2147483647", "LEVEL"},
-                                         BadOption{"--set STAGE_LEVEL=-1", "STAGE_LEVEL"},
-                                         BadOption{"--set LastRateTimeKey=-9223372036854775808", "LastRateTimeKey"},
-                                         BadOption{"--store /", "not a store file"},
-                                         BadOption{"--store /dev/null", "not a store file"}),
+                                         BadOption{"--keep-weapon", "--keep-weapon"}),
                          [](const testing::TestParamInfo<BadOption>& param) {
                              std::string name = std::to_string(param.index) + "_";
                              for (const char* c = param.param.args; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
+
+// Values that used to slip through: empty ones, options that can't go together, a folder for a
+// file, numbers outside their store key's range, a store path that is no file.
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, BadOptions,
+    testing::Values(BadOption{"--seed ''", "--seed"}, BadOption{"--size ''", "--size"},
+                    BadOption{"--store ''", "--store"}, BadOption{"--autoplay 2 --demo", "--autoplay"},
+                    BadOption{"--autoplay 2 --view-doll 1001", "--autoplay"}, BadOption{"--script /", "is a folder"},
+                    BadOption{"--set LEVEL=0", "LEVEL"}, BadOption{"--set LEVEL=2147483647", "LEVEL"},
+                    BadOption{"--set STAGE_LEVEL=-1", "STAGE_LEVEL"},
+                    BadOption{"--set LastRateTimeKey=-9223372036854775808", "LastRateTimeKey"},
+                    BadOption{"--store /", "not a store file"}, BadOption{"--store /dev/null", "not a store file"}));
 
 TEST(Options, ParsesRepeatableAndTypedValues) {
     const char* argv[] = {"popdoll",      "--headless", "--size", "720x1280", "--screenshot", "29:a.png",

@@ -1,3 +1,5 @@
+#include "engine/base/log.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/format.h"
-#include "engine/base/log.h"
 
 using namespace engine;
 

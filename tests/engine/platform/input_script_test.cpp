@@ -1,12 +1,13 @@
 // Input scripts: every malformed line is reported with its line number before anything runs;
 // a good script drives the single pointer exactly as a finger would, frame by frame; other
 // modules can add verbs to the table.
+#include "engine/platform/input_script.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/input.h"
-#include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
 #include "engine/render/screen.h"
 

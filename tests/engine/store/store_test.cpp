@@ -639,8 +639,8 @@ TEST_F(StoreFileTest, WritesBlockedByAnotherProgramWaitAndAreSavedLater) {
 // Runs `body` in a child that can't write to the store's folder (as root, under the unprivileged
 // user nobody, for whom the folder's permissions count); its exit code back.
 int InReadOnlyFolder(const fs::path& dir, const std::function<int()>& body) {
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
     const pid_t child = fork();
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
@@ -664,8 +664,8 @@ TEST_F(StoreFileTest, AFileInAReadOnlyFolderIsPlayedFromACopyInMemory) {
             ASSERT_TRUE(store.SetString("CURRENT_NAME", "12345"));
         }
         Query(file_, (std::string("PRAGMA journal_mode=") + journal).c_str());
-        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read);
+        fs::permissions(
+            file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
         const std::string bytes = ReadBytes(file_);
         const int result = InReadOnlyFolder(dir_, [&] {
             ErrorCapture errors;

@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StoreKeyRangeTest,
                                          OutOfRange{"TRY_LEVEL1003", -2, 0},
                                          OutOfRange{"TRY_BACK_WEAPON1003", INT_MAX, 999999},
                                          OutOfRange{"LastRateTimeKey", INT64_MIN, 0},
-                                         OutOfRange{"LastRateTimeKey", -1, 0},
-                                         OutOfRange{"CURRENT_NAME", -5, 0}),
+                                         OutOfRange{"LastRateTimeKey", -1, 0}, OutOfRange{"CURRENT_NAME", -5, 0}),
                          [](const testing::TestParamInfo<OutOfRange>& param) {
                              return std::to_string(param.index) + "_" + std::string(param.param.key);
                          });

@@ -27,7 +27,7 @@ TEST(ScriptGestures, AStrokeDragsAStepAFrameWithOneStepWaiting) {
         }
     }
     const std::vector<std::pair<PointerPhase, engine::Vector2>> expected = {
-        {PointerPhase::Down, {0, 0}},   {PointerPhase::Drag, {25, 10}}, {PointerPhase::Drag, {50, 20}},
+        {PointerPhase::Down, {0, 0}},   {PointerPhase::Drag, {25, 10}},  {PointerPhase::Drag, {50, 20}},
         {PointerPhase::Drag, {75, 30}}, {PointerPhase::Drag, {100, 40}}, {PointerPhase::Up, {100, 40}}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(script.deferredCount(), 0u);
