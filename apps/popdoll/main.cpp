@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::Store::Open(options.store);
+    // A store that is no file, can't be opened or is in use by another running game: its one line
+    // has been logged, and nothing is played over it.
+    if (engine::Store::Open(options.store).refusal() != engine::KeyValueStore::Refusal::None) return 2;
     for (const std::string& preset : options.sets) ApplyStorePreset(preset);
     HW::UseRemoteData(LoadRemoteData(RemoteFileBeside(engine::Store::Get().Path()), options.remotes));
     engine::Random::InitState(options.seed.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
         engine::ParseAdsMode(options.ads).value_or(engine::AdsMode::Watch), Assets::VantorSdk::AdManager::kReceiverName,
         engine::DesktopHost::AnalyticsFileBeside(engine::Store::Get().Path())});
     host->Install(scene);
+    // Progress that can't be kept is the player's to know, not only the log's.
+    if (engine::Store::Get().FellBackToMemory()) host->ShowNotice("无法保存进度：本次游戏的进度不会保留", 8);
+    const engine::DesktopHost* desktop = host.get();
     engine::NativeHost::Set(std::move(host));
     engine::EventSystem::Current().Install(scene);
 
@@ -129,9 +134,13 @@ int main(int argc, char** argv) {
     }
 
     popdoll::Report report;
-    report.AddProvider([](nlohmann::json& r) {
+    report.AddProvider([desktop](nlohmann::json& r) {
         r["drawCalls"] = engine::Renderer::Get().Stats().drawCalls;
+        r["notice"] = desktop->notice();
         r["hapticPulses"] = engine::Haptics::pulseCount();
+        const engine::KeyValueStore& store = engine::Store::Get();
+        r["store"] = {
+            {"path", store.Path()}, {"persistent", store.IsPersistent()}, {"pendingWrites", store.PendingWrites()}};
     });
     if (!options.demo && !options.viewDoll) {
         report.AddProvider(AddGameReport);
@@ -147,6 +156,8 @@ int main(int argc, char** argv) {
             options.headless ? engine::Time::fixedDeltaTime : std::chrono::duration<float>(begin - last).count();
         last = begin;
         scene.RunFrame(dt);
+        // Writes another program's lock held back go out as soon as it lets go, never waiting.
+        engine::Store::Get().FlushPending();
         const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
         report.RecordFrameMs(frameMs);
         engine::platform::DevOverlay::RecordFrameMs(frameMs);
@@ -158,9 +169,23 @@ int main(int argc, char** argv) {
         autoplayExitCode = 1;
     }
     scene.SendApplicationQuit();
-    const bool reportWritten = options.report.empty() || report.Write(options.report);
+    engine::Log::WriteRepeats();
+    // Every file the run was asked to write must be there: a failed write is an error line and
+    // a failed run.
+    bool written = true;
+    for (const std::string& missed : shots.NeverTaken()) {
+        engine::Log::Error("screenshot {} not written: the run ended at frame {}", missed, engine::Time::frameCount());
+        written = false;
+    }
+    if (shots.failed() > 0) written = false;
+    if (!options.report.empty() && !report.Write(options.report)) written = false;
     engine::Store::Close();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        engine::Log::Error("standard output can't be written; lines printed by the run are lost");
+        written = false;
+    }
+    if (engine::Log::FileFailed()) written = false;
     if (scriptExitCode != 0) return scriptExitCode;
     if (autoplayExitCode != 0) return autoplayExitCode;
-    return reportWritten ? 0 : 1;
+    return written ? 0 : 1;
 }

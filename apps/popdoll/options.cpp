@@ -91,6 +91,11 @@ ParseResult ParseOptions(int argc, char** argv) {
         std::fprintf(stderr, "popdoll: %s\n", message.c_str());
         return ParseResult{std::nullopt, 2};
     };
+    // An empty value ("--seed ''") would read as the option not given at all.
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& value : option->results())
+            if (value.empty() && option->get_expected_min() > 0) return fail(option->get_name() + ": an empty value");
+    }
     std::uint64_t number = 0;
     if (!size.empty())
         if (auto err = ParseSize(size, o.width, o.height); !err.empty()) return fail(err);
@@ -115,10 +120,13 @@ ParseResult ParseOptions(int argc, char** argv) {
         o.autoplay = static_cast<int>(number);
     }
     if (o.keepWeapon && !o.autoplay) return fail("--keep-weapon: only with --autoplay");
+    if (o.autoplay && o.demo) return fail("--autoplay: the bot plays the game, not --demo");
     if (!viewDollText.empty()) {
         if (!ParseUnsigned(viewDollText, number) || number < 1001 || number > 999999)
             return fail("--view-doll: '" + viewDollText + "' is not a level code such as 1001");
         o.viewDoll = static_cast<int>(number);
+        if (o.autoplay) return fail("--autoplay: the bot plays the game, not --view-doll");
+        if (o.demo) return fail("--view-doll: not with --demo (one scene at a time)");
     }
     for (const std::string& s : o.sets)
         if (auto err = CheckStorePreset(s); !err.empty()) return fail("--set: " + err);

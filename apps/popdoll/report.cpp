@@ -1,6 +1,8 @@
 #include "apps/popdoll/report.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "engine/base/log.h"
@@ -30,13 +32,19 @@ nlohmann::json Report::Build() const {
 }
 
 bool Report::Write(const std::string& path) const {
+    errno = 0;
     std::ofstream out(path);
+    if (out) {
+        out << Build().dump(2) << "\n";
+        // The bytes reach the file only when flushed: a full disk shows here, not above.
+        out.close();
+    }
     if (!out) {
-        engine::Log::Error("report {} can't be written; no report", path);
+        engine::Log::Error("report {} can't be written ({}); no report", path,
+                           errno != 0 ? std::strerror(errno) : "write failed");
         return false;
     }
-    out << Build().dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 }  // namespace popdoll

@@ -190,8 +190,13 @@ void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
     const float upTo = to + kClockSlack;
     int firstLoop = 0, lastLoop = 0;
     if (clip.loop && clip.length > 0) {
-        firstLoop = std::max(0, static_cast<int>(std::floor(after / clip.length)));
-        lastLoop = std::min(static_cast<int>(std::floor(upTo / clip.length)), firstLoop + kMaxLoopsPerStep);
+        // A clip of next to no length puts a time past more loops than an int counts: bounded
+        // before the conversion.
+        const auto loopAt = [&](float time) {
+            return static_cast<int>(std::clamp(std::floor(static_cast<double>(time) / clip.length), 0.0, 1e9));
+        };
+        firstLoop = loopAt(after);
+        lastLoop = std::min(loopAt(upTo), firstLoop + kMaxLoopsPerStep);
     }
     const std::uint64_t serial = stateSerial_;
     const Ref<Animator> self(this);

@@ -11,6 +11,10 @@ namespace engine {
 
 void LogFormatError(std::string_view pattern, const char* what);
 
+/// A file path as the path of a "file:" address: every byte but letters, digits, "-._~" and "/"
+/// percent-encoded ("/a b/%" → "/a%20b/%25").
+std::string PercentEncodePath(std::string_view path);
+
 template <typename... Args>
 std::string Format(std::string_view pattern, Args&&... args) {
     try {

@@ -1,9 +1,12 @@
 #include "engine/base/log.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <string>
 
 #include "engine/base/time.h"
 
@@ -15,6 +18,9 @@ constexpr std::size_t kRingCapacity = 2000;
 struct LogState {
     std::deque<LogEntry> ring;
     std::FILE* file = nullptr;
+    std::string filePath;
+    bool fileFailed = false;
+    std::map<std::string, std::uint64_t, std::less<>> repeats;  ///< texts given to Once, and how often again
     LogLevel consoleLevel = LogLevel::Info;
     std::array<std::uint64_t, 3> counts{};
     std::map<int, Log::Sink> sinks;
@@ -45,9 +51,18 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
-        std::fprintf(s.file, "%llu [%s] %.*s\n", static_cast<unsigned long long>(entry.frame),
-                     LogLevelName(level), static_cast<int>(text.size()), text.data());
-        std::fflush(s.file);
+        const bool written = std::fprintf(s.file, "%llu [%s] %.*s\n", static_cast<unsigned long long>(entry.frame),
+                                          LogLevelName(level), static_cast<int>(text.size()), text.data()) >= 0 &&
+                             std::fflush(s.file) == 0;
+        if (!written) {
+            // Said once, where it can still be read; the lines go on to stderr and the buffer.
+            const std::string reason = std::strerror(errno != 0 ? errno : EIO);
+            std::fclose(s.file);
+            s.file = nullptr;
+            s.fileFailed = true;
+            Write(LogLevel::Error,
+                  "log file " + s.filePath + " can't be written (" + reason + "); logging to stderr only");
+        }
     }
     if (s.ring.size() == kRingCapacity) s.ring.pop_front();
     s.ring.push_back(entry);
@@ -59,7 +74,36 @@ void Log::Write(LogLevel level, std::string_view text) {
 bool Log::OpenFile(const std::string& path) {
     CloseFile();
     State().file = std::fopen(path.c_str(), "w");
+    State().filePath = path;
     return State().file != nullptr;
+}
+
+bool Log::FileFailed() {
+    return State().fileFailed;
+}
+
+void Log::Once(LogLevel level, std::string_view text) {
+    auto& repeats = State().repeats;
+    if (auto found = repeats.find(text); found != repeats.end()) {
+        ++found->second;
+        return;
+    }
+    repeats.emplace(std::string(text), 0);
+    Write(level, text);
+}
+
+std::uint64_t Log::Repeats(std::string_view text) {
+    const auto& repeats = State().repeats;
+    const auto found = repeats.find(text);
+    return found == repeats.end() ? 0 : found->second;
+}
+
+void Log::WriteRepeats() {
+    for (auto& [text, count] : State().repeats) {
+        if (count == 0) continue;
+        Info("repeated {} more times: {}", count, text);
+        count = 0;
+    }
 }
 
 void Log::CloseFile() {

@@ -41,9 +41,21 @@ public:
 
     static void Write(LogLevel level, std::string_view text);
 
+    /// Writes the line the first time this text comes; later the same text is only counted, so a
+    /// fault met every frame is one line, not thousands. WriteRepeats() tells the counts.
+    static void Once(LogLevel level, std::string_view text);
+    static void ErrorOnce(std::string_view text) { Once(LogLevel::Error, text); }
+    /// How often a text given to Once came again after its line was written.
+    static std::uint64_t Repeats(std::string_view text);
+    /// One info line per text that came again ("repeated N more times: TEXT"), e.g. at exit.
+    static void WriteRepeats();
+
     /// Also append every line to this file (created or truncated). False if it can't be opened.
     static bool OpenFile(const std::string& path);
     static void CloseFile();
+    /// A line could not be written to the log file (a full disk): the file was closed and one
+    /// error line said so on stderr.
+    static bool FileFailed();
 
     /// Lines below this level are not printed to stderr (they still reach the file and buffer).
     static void SetConsoleLevel(LogLevel level);

@@ -538,10 +538,29 @@ void DesktopHost::WriteAnalytics(const std::string& json) {
 
 // ---- drawing ----
 
+void DesktopHost::ShowNotice(std::string text, float seconds) {
+    notice_ = std::move(text);
+    noticeUntil_ = clock_ + seconds;
+}
+
+std::string DesktopHost::notice() const {
+    return clock_ < noticeUntil_ ? notice_ : std::string();
+}
+
 void DesktopHost::Draw(Canvas2D& canvas) const {
-    if (!bannerVisible() && !shown_) return;
+    const std::string line = notice();
+    if (!bannerVisible() && !shown_ && line.empty()) return;
     const Frame f(canvas.width(), canvas.height());
     Painter p(canvas, f);
+    if (!line.empty()) {
+        // At the foot of the screen (above the banner), under everything else, fading out over
+        // its last half second.
+        const float alpha = std::clamp((noticeUntil_ - clock_) * 2.0f, 0.0f, 1.0f);
+        const Rect strip{40, bannerVisible() ? 116.0f : 24.0f, f.width - 80, 60};
+        p.Fill(strip, Color(0.1f, 0.06f, 0.18f, 0.78f * alpha));
+        p.Text(strip, line, 26, Color(1, 0.93f, 0.75f, alpha), true);
+    }
+    if (!bannerVisible() && !shown_) return;
     const bool held = gesture_;
     auto isPressed = [&](Control c) { return held && pressed_ == c; };
 

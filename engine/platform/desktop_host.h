@@ -96,7 +96,13 @@ public:
     /// The banner strip in screen pixels (whether or not it is shown).
     static Rect BannerRect(int screenWidth, int screenHeight);
 
-    /// Draw the banner and the shown overlay (the renderer's overlay callback).
+    /// A short line for the player at the top of the screen for `seconds` (the game's own news,
+    /// e.g. that progress is not being saved); taps pass through it.
+    void ShowNotice(std::string text, float seconds);
+    /// The notice on the screen now; empty when none.
+    std::string notice() const;
+
+    /// Draw the banner, the shown overlay and the notice (the renderer's overlay callback).
     void Draw(Canvas2D& canvas) const;
 
 private:
@@ -136,6 +142,8 @@ private:
     std::optional<Control> pressed_;
 
     float clock_ = 0;  ///< unscaled seconds since creation (animations)
+    std::string notice_;
+    float noticeUntil_ = 0;  ///< clock_ at which the notice goes
     int analyticsEvents_ = 0;
     int analyticsWritten_ = 0;
     bool analyticsFailed_ = false;

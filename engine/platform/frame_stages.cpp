@@ -33,11 +33,13 @@ FrameStages::FrameStages(Scene& scene, PlatformBackend& backend, InputScript* sc
         DevOverlay::BuildFrame();
         if (backend.ShouldRender()) {
             RenderScene(Screen::width(), Screen::height());
-            Renderer::Get().WriteCaptures(Screen::width(), Screen::height());
+            const int failed = Renderer::Get().WriteCaptures(Screen::width(), Screen::height());
+            if (shots) shots->RecordFailures(failed);
             backend.Present();
         } else if (Screen::capturePending() && !backend.graphicsReady()) {
             // Nothing can be drawn: say so for each capture instead of waiting forever.
-            Renderer::Get().WriteCaptures(Screen::width(), Screen::height());
+            const int failed = Renderer::Get().WriteCaptures(Screen::width(), Screen::height());
+            if (shots) shots->RecordFailures(failed);
         }
     });
 }

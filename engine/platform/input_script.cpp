@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -146,15 +147,21 @@ bool InputScript::Parse(std::string_view text, std::string sourceName) {
 }
 
 bool InputScript::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    const auto fail = [&](std::string message) {
         source_ = path;
         commands_.clear();
-        errors_ = {{0, "cannot be read"}};
+        deferred_.clear();
+        errors_ = {{0, std::move(message)}};
         return false;
-    }
+    };
+    // A folder opens as a stream on some systems and then reads as nothing: an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return fail("is a folder, not a script file");
+    std::ifstream in(path);
+    if (!in) return fail("cannot be read");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) return fail("cannot be read");
     return Parse(text.str(), path);
 }
 
@@ -167,21 +174,17 @@ std::string InputScript::ErrorReport() const {
 std::uint64_t InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
 
 void InputScript::Defer(std::uint64_t frame, std::function<void()> work) {
-    deferred_.push_back({frame, std::move(work)});
+    deferred_.emplace(frame, std::move(work));
 }
 
 void InputScript::RunFrame(std::uint64_t frame) {
     // Work deferred from earlier frames first: a tap's lift comes before the next frame's press.
-    std::vector<Deferred> due;
-    for (auto it = deferred_.begin(); it != deferred_.end();) {
-        if (it->frame <= frame) {
-            due.push_back(std::move(*it));
-            it = deferred_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (Deferred& d : due) d.work();
+    // Taken out in one go (work may defer more), so many lifts on one frame cost no more each.
+    const auto end = deferred_.upper_bound(frame);
+    std::vector<std::function<void()>> due;
+    for (auto it = deferred_.begin(); it != end; ++it) due.push_back(std::move(it->second));
+    deferred_.erase(deferred_.begin(), end);
+    for (auto& work : due) work();
     while (next_ < commands_.size() && commands_[next_].frame <= frame) {
         const ScriptCommand& command = commands_[next_++];
         auto verb = Verbs().find(command.verb);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ public:
 
     /// Parse a whole script; false when any line is malformed (see errors()).
     bool Parse(std::string_view text, std::string sourceName = "script");
-    /// Read and parse a file; an unreadable file is one error at line 0.
+    /// Read and parse a file; a folder or an unreadable file is one error at line 0.
     bool Load(const std::string& path);
 
     const std::vector<ScriptError>& errors() const { return errors_; }
@@ -59,19 +60,18 @@ public:
 
     /// Run the commands and deferred work due at this frame (and any still due from before).
     void RunFrame(std::uint64_t frame);
-    /// Do work at a later frame (a tap's lift).
+    /// Do work at a later frame (a tap's lift). Work due at the same frame runs in the order given.
     void Defer(std::uint64_t frame, std::function<void()> work);
+    /// Work deferred and not yet run.
+    std::size_t deferredCount() const { return deferred_.size(); }
 
 private:
     std::string source_ = "script";
     std::vector<ScriptError> errors_;
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
-    struct Deferred {
-        std::uint64_t frame;
-        std::function<void()> work;
-    };
-    std::vector<Deferred> deferred_;
+    /// By frame; a multimap keeps the order of insertion among equal frames.
+    std::multimap<std::uint64_t, std::function<void()>> deferred_;
 };
 
 /// Parse a number as scripts write them; false when the whole text is not one.

@@ -30,6 +30,13 @@ int ScreenshotSchedule::RequestDue(std::uint64_t frame) {
     return count;
 }
 
+std::vector<std::string> ScreenshotSchedule::NeverTaken() const {
+    std::vector<std::string> missed;
+    for (const Shot& shot : shots_)
+        if (!shot.requested) missed.push_back(shot.file + " at frame " + std::to_string(shot.frame));
+    return missed;
+}
+
 std::uint64_t ScreenshotSchedule::lastFrame() const {
     std::uint64_t last = 0;
     for (const Shot& shot : shots_) last = std::max(last, shot.frame);

@@ -18,6 +18,13 @@ public:
     /// Ask Screen for every capture due at this frame (once each); how many were asked for.
     int RequestDue(std::uint64_t frame);
 
+    /// Counts captures that could not be written (the renderer has logged each).
+    void RecordFailures(int count) { failed_ += count; }
+    /// Captures that failed, and "FILE at frame N" for each shot never asked for (the run ended
+    /// before its frame).
+    int failed() const { return failed_; }
+    std::vector<std::string> NeverTaken() const;
+
     bool empty() const { return shots_.empty(); }
     std::size_t size() const { return shots_.size(); }
     /// Last frame with a screenshot (0 when none).
@@ -30,6 +37,7 @@ private:
         bool requested = false;
     };
     std::vector<Shot> shots_;
+    int failed_ = 0;
 };
 
 }  // namespace engine::platform

@@ -28,9 +28,16 @@ Image ReadImageFile(const std::string& path, std::string* error) {
 }
 
 namespace {
+struct PngFile {
+    std::FILE* file;
+    int error = 0;  ///< errno of the first write that failed
+};
+
 void WriteToFile(void* context, void* data, int size) {
-    auto* file = static_cast<std::FILE*>(context);
-    std::fwrite(data, 1, static_cast<std::size_t>(size), file);
+    auto* out = static_cast<PngFile*>(context);
+    if (out->error == 0 &&
+        std::fwrite(data, 1, static_cast<std::size_t>(size), out->file) != static_cast<std::size_t>(size))
+        out->error = errno != 0 ? errno : EIO;
 }
 }  // namespace
 
@@ -46,11 +53,15 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
     }
     // Our rows are bottom-up, PNG rows top-down.
     stbi_flip_vertically_on_write(1);
-    const int ok = stbi_write_png_to_func(WriteToFile, file, image.width, image.height, 4, image.rgba.data(),
-                                          image.width * 4);
-    const bool closed = std::fclose(file) == 0;
-    if (!ok || !closed) {
-        if (error) *error = "write failed";
+    PngFile out{file};
+    errno = 0;
+    const int ok =
+        stbi_write_png_to_func(WriteToFile, &out, image.width, image.height, 4, image.rgba.data(), image.width * 4);
+    // Buffered bytes reach the file only here: a full disk often shows first when closing.
+    if (std::fflush(file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && out.error == 0) out.error = errno != 0 ? errno : EIO;
+    if (!ok || out.error != 0) {
+        if (error) *error = out.error != 0 ? std::strerror(out.error) : "the image could not be encoded";
         return false;
     }
     return true;

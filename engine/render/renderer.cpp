@@ -628,9 +628,9 @@ std::vector<std::uint8_t> Renderer::ReadPixels(int width, int height) const {
     return pixels;
 }
 
-void Renderer::WriteCaptures(int width, int height) {
+int Renderer::WriteCaptures(int width, int height) {
     const std::vector<std::string> paths = Screen::TakeCaptures();
-    if (paths.empty()) return;
+    if (paths.empty()) return 0;
     render::Image image;
     image.width = width;
     image.height = height;
@@ -638,17 +638,21 @@ void Renderer::WriteCaptures(int width, int height) {
     if (image.rgba.empty()) {
         for (const std::string& path : paths)
             Log::Error("screenshot {} not written: nothing was rendered (no GL context)", path);
-        return;
+        return static_cast<int>(paths.size());
     }
     // A screenshot is what the player sees: fully opaque.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    int failed = 0;
     for (const std::string& path : paths) {
         std::string error;
-        if (render::WritePng(path, image, &error))
+        if (render::WritePng(path, image, &error)) {
             Log::Info("screenshot {} written ({} x {})", path, width, height);
-        else
+        } else {
             Log::Error("screenshot {} could not be written ({}); the run goes on", path, error);
+            ++failed;
+        }
     }
+    return failed;
 }
 
 }  // namespace engine

@@ -111,7 +111,8 @@ public:
     /// width × height target. Without a ready device only the collected data is dropped.
     void Render(const std::vector<CameraView>& cameras, int width, int height);
     /// Write the screen's pending captures from what was just rendered (before presenting).
-    void WriteCaptures(int width, int height);
+    /// Returns how many captures could not be written (each is one error line).
+    int WriteCaptures(int width, int height);
     /// Read the rendered frame back (RGBA rows bottom-up); empty without a device.
     std::vector<std::uint8_t> ReadPixels(int width, int height) const;
 

@@ -2,7 +2,10 @@
 // four prepared statements every read and write goes through.
 #include "engine/store/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -12,7 +15,9 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <utility>
 
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -33,8 +38,10 @@ constexpr const char* kDeleteAll = "DELETE FROM prefs";
 
 constexpr std::array<const char*, 5> kColumns = {"key", "kind", "integer", "real", "text"};
 
-// Another copy of the game may hold the write lock for a moment; wait rather than fail.
+// Opening and reading may wait a moment for another program's lock; a write never waits during
+// play (it is kept and retried instead), and at close it waits this long for a last chance.
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kCloseWaitMs = 2000;
 
 // Files SQLite keeps beside a database belong to it and move aside with it.
 constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
@@ -65,12 +72,14 @@ void Rewind(sqlite3_stmt* statement) {
     sqlite3_clear_bindings(statement);
 }
 
-// Runs a write whose parameters are bound; empty on success, otherwise why it failed.
-std::string StepWrite(sqlite3* db, sqlite3_stmt* statement) {
-    const int rc = sqlite3_step(statement);
-    std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
-    Rewind(statement);
-    return error;
+// Another connection holds the lock this one needs: worth trying again later.
+bool IsBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// "file:" address of a path for sqlite3_open_v2 with SQLITE_OPEN_URI.
+std::string FileUri(const std::string& path, const char* query) {
+    return "file:" + PercentEncodePath(path) + "?" + query;
 }
 
 // The first column of the first row of `sql` (empty when there is no row).
@@ -128,6 +137,38 @@ std::string TimeStamp() {
     return text;
 }
 
+// A write that changes nothing and is rolled back: it needs exactly what a real write needs (the
+// write lock, and in rollback-journal mode a journal beside the file).
+int ProbeWrite(sqlite3* db) {
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    std::string version;
+    rc = QueryText(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) {
+        const std::string sql = "PRAGMA user_version = " + (version.empty() ? std::string("0") : version);
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// What is at a path that is no regular file, for the refusal line.
+const char* DescribeOther(const fs::file_status& status) {
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
+    }
+}
+
 // Renames the file and its companions to "<path>.corrupt-<time stamp>"; the new name, or empty
 // with `error` set when the file itself could not be moved.
 std::string MoveAside(const std::string& path, std::string& error) {
@@ -157,8 +198,9 @@ std::string MoveAside(const std::string& path, std::string& error) {
 
 enum class KeyValueStore::OpenError {
     None,
-    BadFile,     ///< the file's contents or permissions are at fault: move it aside
-    Unavailable  ///< the file may be fine but can't be used now (locked, disk full or failing, no folder)
+    NotOpened,   ///< SQLite could not open the file at all (nothing is known about its contents)
+    BadFile,     ///< SQLite opened the file and found it damaged or foreign: move it aside
+    Unavailable  ///< the file may be fine but can't be used now (locked, read-only, disk full or failing)
 };
 
 struct KeyValueStore::Value {
@@ -168,15 +210,27 @@ struct KeyValueStore::Value {
     std::string text;
 };
 
+/// A change to commit: a value to set, a key to delete, or every key to delete.
+struct KeyValueStore::Pending {
+    enum class Type { Set, Delete, DeleteAll };
+    Type type = Type::Set;
+    std::string key;
+    Value value;
+};
+
 KeyValueStore::KeyValueStore(const std::string& path) {
     std::string reason;
+    const auto refuse = [&](Refusal why, const std::string& line) {
+        Log::Error("store {}: {}; nothing there is changed, and no values are kept", path, line);
+        refusal_ = why;
+        OpenInMemory();
+    };
     const auto fallBackToMemory = [&] {
-        if (Open(InMemory, reason) != OpenError::None) {
-            Log::Error("store: even an in-memory store failed ({}); nothing will be kept", reason);
-        }
+        OpenInMemory();
+        fellBack_ = true;
     };
     if (path == InMemory) {
-        fallBackToMemory();
+        OpenInMemory();
         return;
     }
     if (path.empty()) {
@@ -187,6 +241,11 @@ KeyValueStore::KeyValueStore(const std::string& path) {
         return;
     }
     std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        refuse(Refusal::NotAFile, std::string("is ") + DescribeOther(status) + ", not a store file");
+        return;
+    }
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, ec) && !fs::create_directories(folder, ec)) {
         Log::Error("store {}: cannot create folder {} ({}); values last this session only", path, folder.string(),
@@ -194,10 +253,19 @@ KeyValueStore::KeyValueStore(const std::string& path) {
         fallBackToMemory();
         return;
     }
+    if (!Lock(path, reason)) {
+        refuse(Refusal::InUse, reason);
+        return;
+    }
 
+    const bool existed = fs::exists(path, ec);
     OpenError error = Open(path, reason);
     if (error == OpenError::None) return;
-    if (error == OpenError::BadFile && fs::exists(path, ec)) {
+    if (error == OpenError::NotOpened && existed) {
+        refuse(Refusal::CannotOpen, "cannot be opened (" + reason + ")");
+        return;
+    }
+    if (error == OpenError::BadFile && fs::is_regular_file(path, ec)) {
         std::string moveError;
         const std::string movedTo = MoveAside(path, moveError);
         if (movedTo.empty()) {
@@ -211,16 +279,81 @@ KeyValueStore::KeyValueStore(const std::string& path) {
         error = Open(path, reason);
         if (error == OpenError::None) return;
     }
+    // The file may well be fine: play with its values, keep nothing.
+    if (error == OpenError::Unavailable && fs::is_regular_file(path, ec)) {
+        const std::string why = reason;
+        if (CopyIntoMemory(path, reason)) {
+            Log::Error("store {}: cannot be written ({}); its saved values are used, changes last this session only",
+                       path, why);
+            return;
+        }
+    }
     Log::Error("store {}: cannot be opened ({}); values last this session only", path, reason);
     fallBackToMemory();
 }
 
-KeyValueStore::~KeyValueStore() {
-    Close();
+void KeyValueStore::OpenInMemory() {
+    std::string reason;
+    if (Open(InMemory, reason) != OpenError::None) {
+        Log::Error("store: even an in-memory store failed ({}); nothing will be kept", reason);
+    }
 }
 
-KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::string& reason) {
+bool KeyValueStore::CopyIntoMemory(const std::string& path, std::string& reason) {
+    // Read-only first (it sees a write-ahead log beside the file); a write-ahead file whose index
+    // can't be made in a read-only folder is read as it stands.
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* source = nullptr;
+        const std::string uri = FileUri(path, query);
+        std::string answer;
+        int rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = QueryText(source, "PRAGMA quick_check(3)", answer);
+        if (rc == SQLITE_OK && answer == "ok") {
+            const OpenError error = Open(InMemory, reason, source);
+            sqlite3_close_v2(source);
+            if (error != OpenError::None) return false;
+            path_ = path;
+            fellBack_ = true;
+            return true;
+        }
+        reason = rc == SQLITE_OK ? "integrity check: " + OneLine(answer)
+                                 : (source ? sqlite3_errmsg(source) : sqlite3_errstr(rc));
+        sqlite3_close_v2(source);
+    }
+    return false;
+}
+
+bool KeyValueStore::Lock(const std::string& path, std::string& reason) {
+    // A folder nobody may write to can't hold a lock file, nor can anyone change the store there.
+    const std::string lockPath = path + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) lockFd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0) return true;
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    reason = "in use by another running game (it holds " + lockPath + ")";
+    return false;
+}
+
+KeyValueStore::~KeyValueStore() {
+    if (!pending_.empty() && !Flush(kCloseWaitMs)) {
+        std::string keys;
+        for (const Pending& change : pending_) {
+            keys += (keys.empty() ? "" : ", ") + (change.type == Pending::Type::DeleteAll ? "(every key)" : change.key);
+        }
+        Log::Error(
+            "store {}: {} change(s) could not be saved before closing (the file stays locked by another "
+            "program): {}",
+            path_, pending_.size(), keys);
+    }
+    Close();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::string& reason, sqlite3* copyFrom) {
     path_ = path;
+    persistent_ = false;
     const auto fail = [&](int rc, std::string why) {
         reason = std::move(why);
         // Left to itself SQLite would delete the write-ahead log on close; keep it, so that it
@@ -228,8 +361,8 @@ KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::strin
         int persist = 1;
         if (db_) sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         Close();
-        // Only a file that is itself at fault is moved aside; a locked file or a failing disk (full,
-        // I/O errors) says nothing about the player's values, so those stay where they are.
+        // Only a file that is itself at fault is moved aside; a locked or read-only file or a
+        // failing disk (full, I/O errors) says nothing about the player's values, so those stay.
         switch (rc & 0xff) {
             case SQLITE_IOERR:
             case SQLITE_BUSY:
@@ -238,6 +371,8 @@ KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::strin
             case SQLITE_FULL:
             case SQLITE_READONLY:
             case SQLITE_INTERRUPT:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
                 return OpenError::Unavailable;
             default:
                 return OpenError::BadFile;
@@ -246,17 +381,40 @@ KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::strin
     const auto sqliteError = [&](int rc) { return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)); };
 
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return sqliteError(rc);
+    if (rc != SQLITE_OK) {
+        sqliteError(rc);
+        return OpenError::NotOpened;
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (copyFrom) {
+        sqlite3_backup* backup = sqlite3_backup_init(db_, "main", copyFrom, "main");
+        if (!backup) return sqliteError(sqlite3_errcode(db_));
+        sqlite3_backup_step(backup, -1);
+        if ((rc = sqlite3_backup_finish(backup)) != SQLITE_OK) return sqliteError(rc);
+    }
 
     // SQLite reads a file lazily: this first query is what finds a file that is no database.
     std::string answer;
     if ((rc = QueryText(db_, "PRAGMA quick_check(3)", answer)) != SQLITE_OK) return sqliteError(rc);
     if (answer != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + OneLine(answer));
     if (path != InMemory) {
-        if ((rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer)) != SQLITE_OK) return sqliteError(rc);
-        if (answer != "wal") Log::Warning("store {}: journal mode is {}, not wal", path, answer);
+        // The write-ahead log needs a shared index beside the file; without it a rollback journal
+        // still commits safely. Which one works shows only when something is written.
+        rc = QueryText(db_, "PRAGMA journal_mode=WAL", answer);
+        if (rc != SQLITE_OK || answer != "wal") {
+            Log::Warning("store {}: no write-ahead log ({}); using a rollback journal", path,
+                         rc != SQLITE_OK ? sqlite3_errmsg(db_) : "journal mode " + answer);
+        }
+        rc = ProbeWrite(db_);
+        if (rc != SQLITE_OK && !IsBusy(rc) && answer == "wal" &&
+            QueryText(db_, "PRAGMA journal_mode=DELETE", answer) == SQLITE_OK && answer == "delete") {
+            Log::Warning("store {}: the write-ahead log can't be written ({}); using a rollback journal", path,
+                         sqlite3_errstr(rc));
+            rc = ProbeWrite(db_);
+        }
+        // A lock held by another program now says nothing about later writes.
+        if (rc != SQLITE_OK && !IsBusy(rc)) return fail(rc, sqlite3_errstr(rc));
     }
     // In WAL mode a committed write survives the process being killed; NORMAL skips the fsync on
     // every commit (a power cut may lose the last moments, never the file) to keep writes off the
@@ -275,11 +433,8 @@ KeyValueStore::OpenError KeyValueStore::Open(const std::string& path, std::strin
         }
     }
     if (path != InMemory) {
-        if (sqlite3_db_readonly(db_, "main") == 1) {
-            Log::Error("store {}: the file is read-only; changes this session will not be saved", path);
-        } else {
-            Log::Info("store {}: opened", path);
-        }
+        persistent_ = true;
+        Log::Info("store {}: opened", path);
     }
     return OpenError::None;
 }
@@ -308,14 +463,20 @@ std::string KeyValueStore::DefaultPath() {
 }
 
 KeyValueStore::Value KeyValueStore::Read(std::string_view key) const {
+    // A write still waiting for the lock is what the key holds.
+    for (auto change = pending_.rbegin(); change != pending_.rend(); ++change) {
+        if (change->type == Pending::Type::DeleteAll) return {};
+        if (change->key == key) return change->type == Pending::Type::Set ? change->value : Value{};
+    }
     Value value;
     if (!select_) return value;
     BindText(select_, 1, key);
     const int rc = sqlite3_step(select_);
     if (rc == SQLITE_ROW) {
-        // The file may have been edited by hand: a value whose column doesn't fit its kind is
-        // treated like a kind mismatch and reads as the default.
-        const std::string_view kind = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        // The file may have been edited by hand: a row no write makes (no kind, an unknown one, or
+        // a value column that doesn't fit its kind) reads as the default, with one warning.
+        const auto* kindText = reinterpret_cast<const char*>(sqlite3_column_text(select_, 0));
+        const std::string_view kind = kindText ? kindText : "";
         const int integerType = sqlite3_column_type(select_, 1);
         const int realType = sqlite3_column_type(select_, 2);
         const int textType = sqlite3_column_type(select_, 3);
@@ -335,6 +496,10 @@ KeyValueStore::Value KeyValueStore::Read(std::string_view key) const {
                               static_cast<std::size_t>(sqlite3_column_bytes(select_, 3)));
             value.kind = Kind::String;
         }
+        if (value.kind == Kind::Unreadable && oddKeysWarned_.emplace(key).second) {
+            Log::Warning("store {}: key \"{}\" holds a row no write makes (kind {}); it reads as the default", path_,
+                         key, kindText ? "'" + std::string(kind) + "' with another value column" : "NULL");
+        }
     } else if (rc != SQLITE_DONE) {
         Log::Error("store {}: key \"{}\" could not be read ({}); using the default", path_, key, sqlite3_errmsg(db_));
     }
@@ -342,28 +507,142 @@ KeyValueStore::Value KeyValueStore::Read(std::string_view key) const {
     return value;
 }
 
-bool KeyValueStore::Write(std::string_view key, const Value& value) {
-    if (!upsert_) return false;
-    BindText(upsert_, 1, key);
-    sqlite3_bind_text(upsert_, 2, KindName(value.kind), -1, SQLITE_STATIC);
-    // The other value columns stay NULL, so a key that changes kind leaves nothing stale behind.
-    switch (value.kind) {
-        case Kind::Int:
-            sqlite3_bind_int64(upsert_, 3, value.integer);
+int KeyValueStore::Step(const Pending& change, std::string& error) {
+    sqlite3_stmt* statement = change.type == Pending::Type::Set      ? upsert_
+                              : change.type == Pending::Type::Delete ? deleteKey_
+                                                                     : deleteAll_;
+    if (change.type != Pending::Type::DeleteAll) BindText(statement, 1, change.key);
+    if (change.type == Pending::Type::Set) {
+        const Value& value = change.value;
+        sqlite3_bind_text(statement, 2, KindName(value.kind), -1, SQLITE_STATIC);
+        // The other value columns stay NULL, so a key that changes kind leaves nothing stale behind.
+        switch (value.kind) {
+            case Kind::Int:
+                sqlite3_bind_int64(statement, 3, value.integer);
+                break;
+            case Kind::Float:
+                sqlite3_bind_double(statement, 4, value.real);
+                break;
+            case Kind::String:
+                BindText(statement, 5, value.text);
+                break;
+            default:
+                break;
+        }
+    }
+    const int rc = sqlite3_step(statement);
+    error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    Rewind(statement);
+    return rc;
+}
+
+void KeyValueStore::LogNotSaved(const Pending& change, const std::string& error) const {
+    switch (change.type) {
+        case Pending::Type::Set:
+            Log::Error("store {}: key \"{}\" not saved ({}); it keeps its previous value", path_, change.key, error);
             break;
-        case Kind::Float:
-            sqlite3_bind_double(upsert_, 4, value.real);
+        case Pending::Type::Delete:
+            Log::Error("store {}: key \"{}\" not deleted ({}); it keeps its value", path_, change.key, error);
             break;
-        case Kind::String:
-            BindText(upsert_, 5, value.text);
-            break;
-        default:
+        case Pending::Type::DeleteAll:
+            Log::Error("store {}: keys not deleted ({}); they keep their values", path_, error);
             break;
     }
-    const std::string error = StepWrite(db_, upsert_);
-    if (error.empty()) return true;
-    Log::Error("store {}: key \"{}\" not saved ({}); it keeps its previous value", path_, key, error);
-    return false;
+}
+
+void KeyValueStore::Queue(Pending change) {
+    // Only the last change to a key matters; deleting every key makes every earlier change moot.
+    if (change.type == Pending::Type::DeleteAll) {
+        pending_.clear();
+    } else {
+        std::erase_if(pending_,
+                      [&](const Pending& p) { return p.type != Pending::Type::DeleteAll && p.key == change.key; });
+    }
+    pending_.push_back(std::move(change));
+}
+
+bool KeyValueStore::Write(Pending change) {
+    if (!upsert_) return false;
+    if (!pending_.empty()) {
+        // Behind the ones already waiting, so that the file sees the changes in order.
+        Queue(std::move(change));
+        Flush(0);
+        return true;
+    }
+    sqlite3_busy_timeout(db_, 0);
+    std::string error;
+    const int rc = Step(change, error);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc == SQLITE_DONE) return true;
+    if (!IsBusy(rc)) {
+        LogNotSaved(change, error);
+        return false;
+    }
+    if (!waitAnnounced_) {
+        waitAnnounced_ = true;
+        Log::Warning(
+            "store {}: another program holds the file's write lock ({}); changes wait and are saved as soon "
+            "as it lets go",
+            path_, error);
+    }
+    Queue(std::move(change));
+    return true;
+}
+
+std::size_t KeyValueStore::PendingWrites() const {
+    return pending_.size();
+}
+
+bool KeyValueStore::FlushPending() {
+    return Flush(0);
+}
+
+bool KeyValueStore::Flush(int waitMs) {
+    if (pending_.empty()) return true;
+    if (!db_) return false;
+    sqlite3_busy_timeout(db_, waitMs);
+    const auto done = [&](bool ok) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        return ok;
+    };
+    const auto rollBack = [&] {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (IsBusy(rc)) return done(false);
+    // Everything waiting goes in one transaction: a change that fails for good is dropped with
+    // its line; a lock taken back in between leaves them all waiting.
+    std::vector<Pending> failed;
+    std::vector<std::string> errors;
+    if (rc == SQLITE_OK) {
+        for (const Pending& change : pending_) {
+            std::string error;
+            rc = Step(change, error);
+            if (IsBusy(rc)) break;
+            if (rc != SQLITE_DONE) {
+                failed.push_back(change);
+                errors.push_back(error);
+            }
+            rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    if (IsBusy(rc)) {
+        rollBack();
+        return done(false);
+    }
+    if (rc != SQLITE_OK) {
+        // The transaction as a whole failed (a full disk, an I/O error): nothing of it is kept.
+        const std::string error = sqlite3_errmsg(db_);
+        rollBack();
+        for (const Pending& change : pending_) LogNotSaved(change, error);
+    } else {
+        for (std::size_t i = 0; i < failed.size(); ++i) LogNotSaved(failed[i], errors[i]);
+        Log::Info("store {}: {} waiting change(s) saved", path_, pending_.size() - failed.size());
+    }
+    pending_.clear();
+    waitAnnounced_ = false;
+    return done(rc == SQLITE_OK);
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
@@ -386,32 +665,23 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 }
 
 bool KeyValueStore::SetInt(std::string_view key, int value) {
-    return Write(key, Value{Kind::Int, value, 0.0, {}});
+    return Write({Pending::Type::Set, std::string(key), Value{Kind::Int, value, 0.0, {}}});
 }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
-    return Write(key, Value{Kind::Float, 0, value, {}});
+    return Write({Pending::Type::Set, std::string(key), Value{Kind::Float, 0, value, {}}});
 }
 
 bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    return Write(key, Value{Kind::String, 0, 0.0, std::string(value)});
+    return Write({Pending::Type::Set, std::string(key), Value{Kind::String, 0, 0.0, std::string(value)}});
 }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
-    if (!deleteKey_) return false;
-    BindText(deleteKey_, 1, key);
-    const std::string error = StepWrite(db_, deleteKey_);
-    if (error.empty()) return true;
-    Log::Error("store {}: key \"{}\" not deleted ({}); it keeps its value", path_, key, error);
-    return false;
+    return Write({Pending::Type::Delete, std::string(key), {}});
 }
 
 bool KeyValueStore::DeleteAll() {
-    if (!deleteAll_) return false;
-    const std::string error = StepWrite(db_, deleteAll_);
-    if (error.empty()) return true;
-    Log::Error("store {}: keys not deleted ({}); they keep their values", path_, error);
-    return false;
+    return Write({Pending::Type::DeleteAll, {}, {}});
 }
 
 namespace {

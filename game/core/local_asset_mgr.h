@@ -44,7 +44,7 @@ public:
         } else {
             result = engine::Resources::Load<T>(full);
         }
-        if (!result) engine::Log::Error("Failed Load_Asset from " + full);
+        if (!result) engine::Log::ErrorOnce("Failed Load_Asset from " + full);
         return result;
     }
 };

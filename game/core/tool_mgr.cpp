@@ -30,7 +30,7 @@ void ToolMgr::SetSprite(engine::Image* image, const std::string& spriteName, con
                         bool setNativeSize) {
     if (!image) return;
     std::shared_ptr<engine::Sprite> sprite = ObjectPool::Instance().GetObj<engine::Sprite>("Atlas/" + atlasName, spriteName);
-    if (!sprite) engine::Log::Error("setsprite is null");
+    if (!sprite) engine::Log::ErrorOnce("setsprite is null");
     image->SetSprite(std::move(sprite));
     if (setNativeSize) image->SetNativeSize();
 }

@@ -23,6 +23,13 @@ void LevelMgr::Init() {
     m_isShowNewWeapon = LocalSave::GetBool(SHOW_NEW_WEAPON, false);
     m_isShowTryWeapon = LocalSave::GetBool(SHOW_TRY_WEAPON, false);
     m_isGreenScreen = LocalSave::GetBool(GREEN_SCREEN, false);
+    // A store edited by hand may put a VIP level, which has one stage, at a later stage: no doll
+    // exists for that.
+    if (const int stages = IsVipLevel() ? VIP_COUNT : STAGE_COUNT; m_stageLevel >= stages) {
+        engine::Log::Warning("store: level {} has {} stage(s), so not stage index {}; its last stage is played",
+                             m_curLevel, stages, m_stageLevel);
+        m_stageLevel = stages - 1;
+    }
     InitMsg();
 
     engine::GameObject* env = ObjectPool::Instance().Get("Env", "Env", false);

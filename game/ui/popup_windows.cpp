@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/resources.h"
+#include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "engine/platform/native_host.h"
 #include "engine/platform/services.h"
@@ -90,7 +91,7 @@ std::string SettingWindow::PrivacyUrl() {
     if (!privacyUrl.empty()) return privacyUrl;
     std::error_code ec;
     const std::filesystem::path page = std::filesystem::absolute(engine::Resources::root() / kShippedPrivacyPage, ec);
-    return "file://" + page.string();
+    return "file://" + engine::PercentEncodePath(page.string());
 }
 
 void SettingWindow::InitCtrl() {

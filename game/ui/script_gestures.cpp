@@ -9,14 +9,19 @@ namespace {
 using engine::platform::ScriptCommand;
 using engine::platform::ScriptVerb;
 
-// "" when args[first..] are numbers and the last is a frame count of at least 1.
+// The longest gesture: an hour of frames. Any longer is a mistake in the script, and the frame
+// arithmetic stays far from overflowing.
+constexpr std::uint64_t kMaxGestureFrames = 60 * 60 * 60;
+
+// "" when args[first..] are numbers and the last is a frame count of 1..kMaxGestureFrames.
 std::string CheckNumbers(const std::vector<std::string>& args, std::size_t points) {
     double v = 0;
     for (std::size_t i = 0; i < points; ++i)
         if (!engine::platform::ParseScriptNumber(args[i], v)) return "'" + args[i] + "' is not a number";
     std::uint64_t frames = 0;
-    if (!engine::platform::ParseScriptFrame(args[points], frames) || frames == 0)
-        return "'" + args[points] + "' is not a number of frames (1 or more)";
+    if (!engine::platform::ParseScriptFrame(args[points], frames) || frames == 0 || frames > kMaxGestureFrames)
+        return "'" + args[points] + "' is not a number of frames (1 to " + std::to_string(kMaxGestureFrames) +
+               ", an hour)";
     return {};
 }
 
@@ -40,6 +45,20 @@ void Push(const ScriptCommand& c, engine::PointerPhase phase, engine::Vector2 at
             phase == engine::PointerPhase::Down ? "while the finger is already down" : "after the finger was lifted");
 }
 
+// One step of a stroke: the drag of frame `k`, which books the next step, or the lift after the
+// last one. Only one step is ever waiting, however long the stroke.
+void StrokeStep(const ScriptCommand& c, engine::platform::InputScript& script, engine::Vector2 from, engine::Vector2 to,
+                std::uint64_t frames, std::uint64_t k) {
+    script.Defer(c.frame + k, [c, &script, from, to, frames, k] {
+        const float t = static_cast<float>(k) / static_cast<float>(frames);
+        Push(c, engine::PointerPhase::Drag, from + (to - from) * t);
+        if (k < frames)
+            StrokeStep(c, script, from, to, frames, k + 1);
+        else
+            Push(c, engine::PointerPhase::Up, to);
+    });
+}
+
 }  // namespace
 
 void RegisterGestureVerbs() {
@@ -58,11 +77,6 @@ void RegisterGestureVerbs() {
                        const engine::Vector2 to = Point(c, 2);
                        const std::uint64_t frames = Frames(c, 4);
                        Push(c, engine::PointerPhase::Down, from);
-                       for (std::uint64_t k = 1; k <= frames; ++k) {
-                           const float t = static_cast<float>(k) / static_cast<float>(frames);
-                           const engine::Vector2 at = from + (to - from) * t;
-                           script.Defer(c.frame + k, [c, at] { Push(c, engine::PointerPhase::Drag, at); });
-                       }
-                       script.Defer(c.frame + frames, [c, to] { Push(c, engine::PointerPhase::Up, to); });
+                       StrokeStep(c, script, from, to, frames, 1);
                    }});
 }

@@ -1,12 +1,17 @@
 // The game executable as a user runs it: headless frames, the report, and bad options.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <tuple>
@@ -262,6 +267,18 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                              return name;
                          });
 
+// Values that used to slip through: empty ones, options that can't go together, a folder for a
+// file, numbers outside their store key's range, a store path that is no file.
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, BadOptions,
+    testing::Values(BadOption{"--seed ''", "--seed"}, BadOption{"--size ''", "--size"},
+                    BadOption{"--store ''", "--store"}, BadOption{"--autoplay 2 --demo", "--autoplay"},
+                    BadOption{"--autoplay 2 --view-doll 1001", "--autoplay"}, BadOption{"--script /", "is a folder"},
+                    BadOption{"--set LEVEL=0", "LEVEL"}, BadOption{"--set LEVEL=2147483647", "LEVEL"},
+                    BadOption{"--set STAGE_LEVEL=-1", "STAGE_LEVEL"},
+                    BadOption{"--set LastRateTimeKey=-9223372036854775808", "LastRateTimeKey"},
+                    BadOption{"--store /", "not a store file"}, BadOption{"--store /dev/null", "not a store file"}));
+
 TEST(Options, ParsesRepeatableAndTypedValues) {
     const char* argv[] = {"popdoll",      "--headless", "--size", "720x1280", "--screenshot", "29:a.png",
                           "--screenshot", "59:b.png",   "--seed", "7",        "--set",        "USE_WEAPON=1003"};
@@ -274,6 +291,134 @@ TEST(Options, ParsesRepeatableAndTypedValues) {
     EXPECT_EQ(r.options->screenshots[1].file, "b.png");
     EXPECT_EQ(r.options->seed, 7u);
     EXPECT_EQ(r.options->sets, std::vector<std::string>{"USE_WEAPON=1003"});
+}
+
+// A write the run was asked for that fails is an error line and a failed run, never "written".
+struct FailedWrite {
+    const char* args;
+    const char* outFile;  ///< where stdout goes
+    const char* line;     ///< what the error line says
+};
+
+class FailedWrites : public testing::TestWithParam<FailedWrite> {};
+
+TEST_P(FailedWrites, AreAnErrorLineAndExitCodeOne) {
+    const std::string err = Temp("write.err");
+    const FailedWrite& c = GetParam();
+    EXPECT_EQ(RunGame(std::string("--headless --seed 1 --store ") + Temp("write.sqlite3") + " " + c.args,
+                      err, c.outFile),
+              1);
+    const std::string text = ReadAll(err);
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    EXPECT_EQ(text.find("[info] screenshot"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedWrites,
+    testing::Values(FailedWrite{"--frames 20 --screenshot 10:/dev/full", "/dev/null",
+                                "screenshot /dev/full could not be written"},
+                    FailedWrite{"--frames 20 --report /dev/full", "/dev/null", "report /dev/full can't be written"},
+                    FailedWrite{"--frames 20 --log /dev/full", "/dev/null", "log file /dev/full can't be written"},
+                    FailedWrite{"--frames 20 --screenshot 500:/dev/null", "/dev/null", "the run ended at frame 20"},
+                    FailedWrite{"--autoplay 1 --ads instant --frames 3000", "/dev/full",
+                                "standard output can't be written"}));
+
+// A second game on a store in use is refused with one line, and the first plays on unharmed.
+TEST(StoreRefusal, ASecondGameOnAStoreInUseExitsWithCodeTwo) {
+    const std::string store = Temp("shared.sqlite3");
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) std::remove((store + suffix).c_str());
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        execl(POPDOLL_EXE, POPDOLL_EXE, "--headless", "--frames", "100000", "--store", store.c_str(), "--log",
+              "/dev/null", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the first game holds the store's lock.
+    bool held = false;
+    for (int i = 0; i < 400 && !held; ++i) {
+        const int fd = open((store + ".lock").c_str(), O_RDONLY);
+        if (fd >= 0) {
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        if (!held) usleep(25000);
+    }
+    EXPECT_TRUE(held);
+    const std::string err = Temp("second.err");
+    EXPECT_EQ(RunGame("--headless --frames 5 --store " + store, err), 2);
+    const std::string text = ReadAll(err);
+    EXPECT_NE(text.find("in use by another running game"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    kill(first, SIGKILL);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the first game ended by itself";
+}
+
+// In a folder nobody may write to, the saved game is played (level 4, 12,345 gold), and the
+// player is told on screen that progress is not kept. As root the run is made as the
+// unprivileged user nobody, for whom the folder's permissions count.
+TEST(StoreRefusal, AStoreInAReadOnlyFolderPlaysItsSavedGameAndSaysProgressIsNotKept) {
+    const std::string dir = Temp("readonly"), report = Temp("readonly.json");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string store = dir + "/prefs.sqlite3";
+    ASSERT_EQ(RunGame("--headless --frames 2 --set LEVEL=4 --set CURRENT_NAME=12345 --store " + store), 0);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    std::remove(report.c_str());
+    std::ofstream(report) << "";
+    std::filesystem::permissions(report, std::filesystem::perms::all, std::filesystem::perm_options::add);
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/tmp " : "";
+    const std::string err = Temp("readonly.err");
+    const std::string cmd = as + POPDOLL_EXE + " --headless --frames 60 --store " + store + " --report " + report +
+                            " 2>" + err + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(err);
+    const auto r = nlohmann::json::parse(ReadAll(report));
+    EXPECT_EQ(r["level"], 4);
+    EXPECT_EQ(r["gold"], 12345);
+    EXPECT_EQ(r["store"]["persistent"], false);
+    EXPECT_NE(r["notice"].get<std::string>().find("无法保存进度"), std::string::npos) << r["notice"];
+    const std::string text = ReadAll(err);
+    EXPECT_NE(text.find("changes last this session only"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+
+// Without the weapon table every frame of battle met the same missing sprite and asset: each is
+// one line, and the count of repeats comes at exit.
+TEST(RepeatedErrors, AreLoggedOnceAndCounted) {
+    // The build's assets, the weapon table left out.
+    const std::filesystem::path assets = Temp("noweapons"), built = std::filesystem::path(POPDOLL_EXE).parent_path().parent_path().parent_path() / "assets";
+    std::filesystem::remove_all(assets);
+    std::filesystem::create_directories(assets / "refdata");
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename() != "refdata") std::filesystem::create_symlink(entry.path(), assets / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(built / "refdata"))
+        if (entry.path().filename() != "weapon.txt")
+            std::filesystem::create_symlink(entry.path(), assets / "refdata" / entry.path().filename());
+    const std::string log = Temp("noweapons.log");
+    RunGame("--headless --frames 600 --autoplay 1 --ads instant --seed 1 --assets " + assets.string() + " --log " + log +
+            " --store " + Temp("noweapons.sqlite3"));
+    std::istringstream lines(ReadAll(log));
+    std::map<std::string, int> errors;
+    bool counted = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (const auto at = line.find("[error] "); at != std::string::npos) ++errors[line.substr(at + 8)];
+        if (line.find("repeated ") != std::string::npos && line.find("setsprite is null") != std::string::npos)
+            counted = true;
+    }
+    ASSERT_FALSE(errors.empty());
+    for (const auto& [text, count] : errors) EXPECT_LE(count, 2) << text;
+    EXPECT_EQ(errors["setsprite is null"], 1);
+    EXPECT_TRUE(counted);
+    std::filesystem::remove_all(assets);
 }
 
 }  // namespace

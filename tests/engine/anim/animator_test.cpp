@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "../scene/scene_fixture.h"
@@ -174,6 +175,18 @@ TEST_F(AnimatorTest, LoopingEventFiresOncePerLoopAndScaledTimeFreezesIt) {
     Frames(120);
     EXPECT_EQ(Count(*d.relay, "IdleLoop"), 3);
     EXPECT_EQ(d.hips->localEulerAngles().z, z);
+}
+
+// A looping clip written with next to no length (loop counts beyond any int: UBSan reports the
+// conversion) fires a bounded number of events a frame and samples finite poses.
+TEST_F(AnimatorTest, ALoopingClipOfNearZeroLengthStaysBounded) {
+    Write("Anim/Idle.json", R"({ "loop": true, "length": 1e-30,
+      "curves": [ { "path": "Hips", "property": "rotation", "keys": [[0, 0, 0, 0], [1e-30, 0, 0, 20]] } ],
+      "events": [ { "time": 0, "function": "CallBack", "string": "IdleLoop" } ] })");
+    Doll d = MakeDoll();
+    Frames(60);
+    EXPECT_LE(Count(*d.relay, "IdleLoop"), 5 * 60);
+    EXPECT_TRUE(std::isfinite(d.hips->localEulerAngles().z));
 }
 
 TEST_F(AnimatorTest, TriggerWaitsUntilATransitionTakesItAndPlayJumps) {

@@ -1,9 +1,13 @@
+#include "engine/base/log.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "engine/base/log.h"
+#include "engine/base/format.h"
 
 using namespace engine;
 
@@ -45,4 +49,32 @@ TEST(Log, SinkSeesLinesUntilRemoved) {
     Log::Error("two");
     Log::SetConsoleLevel(LogLevel::Info);
     EXPECT_EQ(seen, 1);
+}
+
+// A fault met every frame is one line; the repeats are counted and told once, at the end.
+TEST(Log, OnceWritesALineThenCountsItsRepeats) {
+    std::vector<std::string> lines;
+    const int h = Log::AddSink([&](const LogEntry& e) { lines.push_back(e.text); });
+    Log::SetConsoleLevel(LogLevel::Error);
+    const std::uint64_t errorsBefore = Log::Count(LogLevel::Error);
+    for (int frame = 0; frame < 90; ++frame) {
+        Log::ErrorOnce("sprite weapon_0 is missing");
+        if (frame % 3 == 0) Log::ErrorOnce("sound Click is missing");
+    }
+    EXPECT_EQ(Log::Count(LogLevel::Error) - errorsBefore, 2u);
+    EXPECT_EQ(Log::Repeats("sprite weapon_0 is missing"), 89u);
+    EXPECT_EQ(Log::Repeats("sound Click is missing"), 29u);
+    Log::WriteRepeats();
+    Log::WriteRepeats();  // nothing more came since
+    Log::RemoveSink(h);
+    Log::SetConsoleLevel(LogLevel::Info);
+    EXPECT_EQ(lines, (std::vector<std::string>{"sprite weapon_0 is missing", "sound Click is missing",
+                                               "repeated 29 more times: sound Click is missing",
+                                               "repeated 89 more times: sprite weapon_0 is missing"}));
+}
+
+TEST(Format, PercentEncodePathKeepsOnlyPlainBytes) {
+    EXPECT_EQ(PercentEncodePath("/home/p/popdoll/assets/privacy.html"), "/home/p/popdoll/assets/privacy.html");
+    EXPECT_EQ(PercentEncodePath("/a b/100%/x#y?z"), "/a%20b/100%25/x%23y%3Fz");
+    EXPECT_EQ(PercentEncodePath("/游戏"), "/%E6%B8%B8%E6%88%8F");
 }

@@ -1,11 +1,13 @@
 // Input scripts: every malformed line is reported with its line number before anything runs;
 // a good script drives the single pointer exactly as a finger would, frame by frame; other
 // modules can add verbs to the table.
+#include "engine/platform/input_script.h"
+
 #include <gtest/gtest.h>
 
+#include "engine/base/log.h"
 #include "engine/platform/backend.h"
 #include "engine/platform/input.h"
-#include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
 #include "engine/render/screen.h"
 
@@ -52,11 +54,41 @@ TEST_F(ScriptTest, MalformedLinesAreAllReportedWithTheirNumbers) {
     EXPECT_EQ(script.commands().size(), 2u) << "the good lines are still read";
 }
 
-TEST_F(ScriptTest, UnreadableFileIsOneError) {
+TEST_F(ScriptTest, UnreadableFileOrAFolderIsOneError) {
     InputScript script;
     EXPECT_FALSE(script.Load("/nonexistent/script.txt"));
     ASSERT_EQ(script.errors().size(), 1u);
     EXPECT_NE(script.ErrorReport().find("/nonexistent/script.txt"), std::string::npos);
+    // A folder opens as a stream and reads as nothing: it must not pass for an empty script.
+    EXPECT_FALSE(script.Load(testing::TempDir()));
+    ASSERT_EQ(script.errors().size(), 1u);
+    EXPECT_NE(script.ErrorReport().find("is a folder"), std::string::npos) << script.ErrorReport();
+}
+
+// Many commands on one frame: every tap's lift comes on the next frame, in the order of the
+// lines, and the deferred work is taken out in one go (one at a time was quadratic: 100,000 taps
+// on a frame took seconds).
+TEST_F(ScriptTest, ManyTapsOnOneFrameAllLiftOnTheNextInOrder) {
+    constexpr int kTaps = 100000;
+    std::string text;
+    for (int i = 0; i < kTaps; ++i) text += "0 tap " + std::to_string(i) + " 1\n";
+    InputScript script;
+    ASSERT_TRUE(script.Parse(text)) << script.ErrorReport();
+    Log::SetConsoleLevel(LogLevel::Error);  // every tap but the first finds the finger down
+    Frame(script, 0);
+    EXPECT_EQ(script.deferredCount(), static_cast<std::size_t>(kTaps));
+    Input::BeginFrame();
+    int order = 0;
+    bool inOrder = true;
+    for (int i = 0; i < 3; ++i) script.Defer(1, [&order, &inOrder, i] { inOrder = inOrder && order++ == i; });
+    script.RunFrame(1);
+    Log::SetConsoleLevel(LogLevel::Info);
+    EXPECT_EQ(script.deferredCount(), 0u);
+    ASSERT_EQ(Input::pointerEvents().size(), 1u);  // the one finger lifts once; the rest are refused
+    EXPECT_EQ(Input::pointerEvents()[0].phase, PointerPhase::Up);
+    EXPECT_EQ(Input::pointerEvents()[0].position, Vector2(0, 1));
+    EXPECT_EQ(order, 3);
+    EXPECT_TRUE(inOrder);
 }
 
 TEST_F(ScriptTest, PointerVerbsDriveTheFingerFrameByFrame) {

@@ -16,7 +16,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -468,6 +470,222 @@ TEST_F(StoreFileTest, TheSharedStoreOpensTheDefaultFileUnlessToldOtherwise) {
     EXPECT_FALSE(Store::Get().HasKey("LEVEL"));
     EXPECT_EQ(Store::Open(expected.string()).GetInt("LEVEL", 1), 4);
     Store::Close();
+}
+
+// Warning lines logged while it lives.
+class WarningCapture {
+public:
+    WarningCapture()
+        : handle_(Log::AddSink([this](const LogEntry& entry) {
+              if (entry.level == LogLevel::Warning) lines_.push_back(entry.text);
+          })) {}
+    ~WarningCapture() { Log::RemoveSink(handle_); }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    int handle_;
+    std::vector<std::string> lines_;
+};
+
+// A file edited by hand, in a table without the constraints the store creates, may hold rows no
+// write makes. Each reads as the caller's default, with one warning per key however often read.
+TEST_F(StoreFileTest, RowsNoWriteMakesReadAsTheDefaultWithOneWarning) {
+    Query(file_,
+          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT, integer INTEGER, real REAL, text TEXT) "
+          "WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES ('nullKind', NULL, 5, 2.5, 'x');"
+          "INSERT INTO prefs VALUES ('unknownKind', 'bool', 1, NULL, NULL);"
+          "INSERT INTO prefs VALUES ('intWithoutValue', 'int', NULL, NULL, NULL);"
+          "INSERT INTO prefs VALUES ('intAsText', 'int', 'twelve', NULL, NULL);"
+          "INSERT INTO prefs VALUES ('intTooWide', 'int', 1099511627776, NULL, NULL);"
+          "INSERT INTO prefs VALUES ('stringAsBlob', 'string', NULL, NULL, x'00ff');"
+          "INSERT INTO prefs VALUES ('floatAsText', 'float', NULL, 'half', NULL);"
+          "INSERT INTO prefs VALUES ('good', 'int', 7, NULL, NULL);");
+    const std::vector<std::string> odd = {"nullKind",   "unknownKind",  "intWithoutValue", "intAsText",
+                                          "intTooWide", "stringAsBlob", "floatAsText"};
+    WarningCapture warnings;
+    ErrorCapture errors;
+    KeyValueStore store(file_.string());
+    ASSERT_TRUE(store.IsPersistent());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& key : odd) {
+            EXPECT_EQ(store.GetInt(key, -3), -3) << key;
+            EXPECT_EQ(store.GetFloat(key, -3.0f), -3.0f) << key;
+            EXPECT_EQ(store.GetString(key, "default"), "default") << key;
+            EXPECT_TRUE(store.HasKey(key)) << key;
+        }
+    }
+    EXPECT_EQ(store.GetInt("good", 0), 7);
+    ASSERT_EQ(warnings.Lines().size(), odd.size());
+    for (std::size_t i = 0; i < odd.size(); ++i) EXPECT_THAT(warnings.Lines()[i], HasSubstr(odd[i]));
+    EXPECT_TRUE(errors.Lines().empty());
+    // A write puts the row right.
+    ASSERT_TRUE(store.SetInt("nullKind", 9));
+    EXPECT_EQ(store.GetInt("nullKind", 0), 9);
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+// Only a regular file SQLite opened and found damaged is ever moved aside: anything else at the
+// path is refused, untouched, with one error line.
+TEST_F(StoreFileTest, APathThatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    const fs::path folder = dir_ / "a-folder";
+    fs::create_directories(folder / "inside");
+    WriteBytes(folder / "inside" / "note", "keep me");
+    for (const std::string& path : {folder.string(), std::string("/dev/null")}) {
+        ErrorCapture errors;
+        {
+            KeyValueStore store(path);
+            EXPECT_EQ(store.refusal(), KeyValueStore::Refusal::NotAFile) << path;
+            EXPECT_FALSE(store.IsPersistent()) << path;
+            EXPECT_TRUE(store.SetInt("LEVEL", 2));  // the session goes on in memory
+            EXPECT_EQ(store.GetInt("LEVEL", 1), 2);
+        }
+        ASSERT_EQ(errors.Lines().size(), 1u) << path;
+        EXPECT_THAT(errors.Lines()[0], HasSubstr(path));
+        EXPECT_THAT(errors.Lines()[0], HasSubstr("not a store file"));
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(ReadBytes(folder / "inside" / "note"), "keep me");
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_FALSE(fs::exists(folder.string() + ".lock"));
+}
+
+// Two games on one store would overwrite each other's progress: the second is refused while the
+// first runs, and the store is free again once the first is gone.
+TEST_F(StoreFileTest, AStoreInUseByAnotherGameIsRefused) {
+    auto first = std::make_unique<KeyValueStore>(file_.string());
+    ASSERT_TRUE(first->SetInt("LEVEL", 4));
+    {
+        ErrorCapture errors;
+        KeyValueStore second(file_.string());
+        EXPECT_EQ(second.refusal(), KeyValueStore::Refusal::InUse);
+        EXPECT_FALSE(second.IsPersistent());
+        EXPECT_FALSE(second.HasKey("LEVEL"));
+        ASSERT_EQ(errors.Lines().size(), 1u);
+        EXPECT_THAT(errors.Lines()[0], HasSubstr("in use by another running game"));
+    }
+    // Also from another process, and the refused store changed nothing.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore other(file_.string());
+        _exit(other.refusal() == KeyValueStore::Refusal::InUse ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(first->GetInt("LEVEL", 1), 4);
+    EXPECT_TRUE(first->SetInt("LEVEL", 5));
+    first.reset();
+    KeyValueStore again(file_.string());
+    EXPECT_EQ(again.refusal(), KeyValueStore::Refusal::None);
+    EXPECT_EQ(again.GetInt("LEVEL", 1), 5);
+}
+
+// While another program holds a write transaction, writes neither block nor get lost: they wait
+// in memory (reads see them), one warning says so, and they are committed in order once the lock
+// is free, by the next flush or at close.
+TEST_F(StoreFileTest, WritesBlockedByAnotherProgramWaitAndAreSavedLater) {
+    sqlite3* other = nullptr;
+    const auto holdLock = [&] {
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    const auto releaseLock = [&] {
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        other = nullptr;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    {
+        KeyValueStore store(file_.string());
+        ASSERT_TRUE(store.SetInt("LEVEL", 2));
+        ASSERT_TRUE(store.SetString("CURRENT_NAME", "100"));
+        holdLock();
+        WarningCapture warnings;
+        ErrorCapture errors;
+        EXPECT_TRUE(store.SetInt("LEVEL", 3));
+        EXPECT_TRUE(store.SetString("CURRENT_NAME", "600"));
+        EXPECT_TRUE(store.SetInt("LEVEL", 4));
+        EXPECT_TRUE(store.DeleteKey("CURRENT_NAME"));
+        EXPECT_TRUE(store.SetInt("STAGE_LEVEL", 1));
+        EXPECT_EQ(store.PendingWrites(), 3u);  // one change per key: the last
+        EXPECT_EQ(store.GetInt("LEVEL", 1), 4);
+        EXPECT_FALSE(store.HasKey("CURRENT_NAME"));
+        EXPECT_EQ(store.GetInt("STAGE_LEVEL", 0), 1);
+        EXPECT_FALSE(store.FlushPending());
+        EXPECT_EQ(warnings.Lines().size(), 1u);
+        EXPECT_TRUE(errors.Lines().empty());
+        releaseLock();
+        EXPECT_EQ(Query(file_, "SELECT integer FROM prefs WHERE key = 'LEVEL'"), (Rows{{"2"}}));
+
+        EXPECT_TRUE(store.FlushPending());
+        EXPECT_EQ(store.PendingWrites(), 0u);
+        EXPECT_EQ(Query(file_, "SELECT key, integer, text FROM prefs ORDER BY key"),
+                  (Rows{{"LEVEL", "4", "NULL"}, {"STAGE_LEVEL", "1", "NULL"}}));
+
+        // Waiting changes also go out at close; a delete of every key counts as one.
+        holdLock();
+        EXPECT_TRUE(store.DeleteAll());
+        EXPECT_TRUE(store.SetInt("LEVEL", 9));
+        EXPECT_EQ(store.PendingWrites(), 2u);
+        EXPECT_FALSE(store.HasKey("STAGE_LEVEL"));
+        releaseLock();
+        EXPECT_TRUE(errors.Lines().empty());
+    }
+    EXPECT_EQ(Query(file_, "SELECT key, integer FROM prefs ORDER BY key"), (Rows{{"LEVEL", "9"}}));
+}
+
+// Runs `body` in a child that can't write to the store's folder (as root, under the unprivileged
+// user nobody, for whom the folder's permissions count); its exit code back.
+int InReadOnlyFolder(const fs::path& dir, const std::function<int()>& body) {
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a folder nobody may write to, neither a write-ahead log nor a rollback journal can be made:
+// the saved values are played with from a copy in memory, and one error line says that changes
+// last this session only.
+TEST_F(StoreFileTest, AFileInAReadOnlyFolderIsPlayedFromACopyInMemory) {
+    for (const char* journal : {"wal", "delete"}) {
+        fs::remove(file_);
+        {
+            KeyValueStore store(file_.string());
+            ASSERT_TRUE(store.SetInt("LEVEL", 4));
+            ASSERT_TRUE(store.SetString("CURRENT_NAME", "12345"));
+        }
+        Query(file_, (std::string("PRAGMA journal_mode=") + journal).c_str());
+        fs::permissions(
+            file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        const std::string bytes = ReadBytes(file_);
+        const int result = InReadOnlyFolder(dir_, [&] {
+            ErrorCapture errors;
+            int failed = 0;
+            {
+                KeyValueStore store(file_.string());
+                if (store.IsPersistent() || !store.FellBackToMemory()) failed |= 1;
+                if (store.GetInt("LEVEL", 1) != 4 || store.GetString("CURRENT_NAME", "0") != "12345") failed |= 2;
+                if (!store.SetInt("LEVEL", 5) || store.GetInt("LEVEL", 1) != 5) failed |= 4;
+                if (store.Path() != file_.string()) failed |= 8;
+            }
+            if (errors.Lines().size() != 1 || errors.Lines()[0].find("this session only") == std::string::npos)
+                failed |= 16;
+            return failed;
+        });
+        EXPECT_EQ(result, 0) << journal
+                             << ": bit 1: not in memory, 2: saved values not read, 4: no session writes, "
+                                "8: path lost, 16: not one error line";
+        EXPECT_EQ(ReadBytes(file_), bytes) << journal;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "engine/assets/resources.h"
 #include "engine/platform/services.h"
 #include "engine/ui/circular_scroll.h"
 #include "engine/ui/graphic.h"
@@ -262,6 +264,11 @@ TEST_F(WindowsTest, PrivacyButtonShowsWhereConsentAppliesAndOpensThePage) {
     SettingWindow::privacyUrl.clear();
     EXPECT_EQ(SettingWindow::PrivacyUrl().rfind("file://", 0), 0u);
     EXPECT_NE(SettingWindow::PrivacyUrl().find("privacy.html"), std::string::npos);
+    // The shipped page's address is a valid one wherever the game is installed.
+    const std::filesystem::path root = engine::Resources::root();
+    engine::Resources::SetRoot("/opt/my games/popdoll");
+    EXPECT_EQ(SettingWindow::PrivacyUrl(), "file:///opt/my%20games/popdoll/privacy.html");
+    engine::Resources::SetRoot(root);
 }
 
 struct CellState {
