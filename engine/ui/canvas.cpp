@@ -3,6 +3,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -263,20 +264,44 @@ Canvas* CanvasOf(const Transform& t) {
 }
 
 namespace {
-// The chain from the canvas root down to rect, each placed by its layout.
-std::vector<RectTransform*> SyncedChain(const RectTransform& rect) {
-    std::vector<RectTransform*> chain;
-    for (Transform* at = const_cast<RectTransform*>(&rect); at && at->isRect(); at = at->parent())
-        chain.push_back(static_cast<RectTransform*>(at));
-    std::reverse(chain.begin(), chain.end());
-    if (Canvas* canvas = chain.front()->gameObject()->GetComponent<Canvas>()) canvas->PlaceRoot();
-    for (RectTransform* r : chain) r->SyncLayout();
-    return chain;
-}
+// The chain from the canvas root down to a rectangle, each placed by its layout. UI trees are
+// shallow: the chain lives on the stack (a deeper one spills onto the heap), so asking where a
+// control is on screen, as the framing does every frame, allocates nothing.
+class SyncedChain {
+public:
+    explicit SyncedChain(const RectTransform& rect) {
+        for (Transform* at = const_cast<RectTransform*>(&rect); at && at->isRect(); at = at->parent())
+            Push(static_cast<RectTransform*>(at));
+        std::reverse(data(), data() + size_);
+        if (Canvas* canvas = front()->gameObject()->GetComponent<Canvas>()) canvas->PlaceRoot();
+        for (std::size_t i = 0; i < size_; ++i) data()[i]->SyncLayout();
+    }
+    std::size_t size() const { return size_; }
+    RectTransform* operator[](std::size_t i) const { return data()[i]; }
+    RectTransform* front() const { return data()[0]; }
+
+private:
+    static constexpr std::size_t kInline = 32;
+    void Push(RectTransform* r) {
+        if (size_ < kInline) {
+            inline_[size_] = r;
+        } else {
+            if (spill_.empty()) spill_.assign(inline_.begin(), inline_.end());
+            spill_.push_back(r);
+        }
+        ++size_;
+    }
+    RectTransform* const* data() const { return size_ > kInline ? spill_.data() : inline_.data(); }
+    RectTransform** data() { return size_ > kInline ? spill_.data() : inline_.data(); }
+
+    std::array<RectTransform*, kInline> inline_{};
+    std::vector<RectTransform*> spill_;
+    std::size_t size_ = 0;
+};
 }  // namespace
 
 Matrix4x4 ToScreen(const RectTransform& rect) {
-    const std::vector<RectTransform*> chain = SyncedChain(rect);
+    const SyncedChain chain(rect);
     Canvas* canvas = chain.front()->gameObject()->GetComponent<Canvas>();
     if (!canvas) return Matrix4x4(1);
     const Matrix4x4 rootToScreen = RootMatrix(*chain.front(), canvas->scaleFactor());
@@ -288,12 +313,12 @@ Matrix4x4 ToScreen(const RectTransform& rect) {
 }
 
 Matrix4x4 RelativeMatrix(const RectTransform& rect, const RectTransform& ancestor) {
-    const std::vector<RectTransform*> chain = SyncedChain(rect);
+    const SyncedChain chain(rect);
     Matrix4x4 m(1);
-    for (auto it = chain.rbegin(); it != chain.rend() && *it != &ancestor; ++it) {
+    for (std::size_t i = chain.size(); i-- > 0 && chain[i] != &ancestor;) {
         // A rectangle filling the canvas is placed by the canvas, not by the chain above it.
-        if (FillsCanvas(*(*it)->gameObject())) return glm::inverse(ToScreen(ancestor)) * ToScreen(rect);
-        m = LocalMatrix(**it) * m;
+        if (FillsCanvas(*chain[i]->gameObject())) return glm::inverse(ToScreen(ancestor)) * ToScreen(rect);
+        m = LocalMatrix(*chain[i]) * m;
     }
     return m;
 }
