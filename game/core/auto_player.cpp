@@ -34,6 +34,7 @@
 #include "game/weapons/weapon_bow.h"
 #include "game/weapons/weapon_info.h"
 #include "game/weapons/weapon_joystick.h"
+#include "game/weapons/weapon_knife.h"
 #include "game/weapons/weapon_mgr.h"
 #include "game/weapons/weapon_thrown.h"
 
@@ -340,6 +341,12 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
     if (targets.empty()) return false;
     const engine::Vector2 at = targets[NextDraw(draws_) % targets.size()];
     if (weapon->RefWeapon().ShotType == ShotType::Line) {
+        // The blade sweeps a line in a second, and a new line stops it where it is: the next
+        // cut waits for the last one to reach its far end, as a player watches the blade.
+        if (Flying(*weapon)) {
+            busyUntil_ = frame + 5;
+            return true;
+        }
         // A cut through the ball, a finger's sweep across the doll.
         const float w = static_cast<float>(engine::Screen::width());
         const engine::Vector2 dir = engine::Vector2(0.9f, (static_cast<float>(NextDraw(draws_) % 100) - 50) / 100.0f);
@@ -368,6 +375,7 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
 }
 
 bool AutoPlayer::Flying(const WeaponInfo& weapon) {
+    if (const auto* blade = dynamic_cast<const WeaponKnifeInfo*>(&weapon)) return blade->Striking();
     if (const auto* spear = dynamic_cast<const WeaponSpearInfo*>(&weapon)) return !spear->isReady || spear->isShot;
     if (const auto* spear = dynamic_cast<const WeaponSpearJSInfo*>(&weapon)) return !spear->isReady || spear->isShot;
     if (const auto* grenade = dynamic_cast<const WeaponGrenadeInfo*>(&weapon))

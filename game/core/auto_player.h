@@ -61,7 +61,7 @@ private:
     /// `at`; none for a weapon that is pointed.
     static std::optional<engine::Vector2> SteerTo(const WeaponInfo& weapon, const engine::Camera& camera,
                                                   engine::Vector2 at);
-    /// A thrown weapon still in flight or growing back.
+    /// A thrown weapon still in flight or growing back, or a blade not yet at its line's end.
     static bool Flying(const WeaponInfo& weapon);
     static bool FiresOnRelease(const WeaponInfo& weapon);
     void OnChangeState(int state);

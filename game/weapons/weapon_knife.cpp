@@ -38,6 +38,7 @@ void WeaponKnifeInfo::ClearData() {
     // Put away mid-stroke, the stroke ends here: its later stages would switch the blade back on.
     rotateTW.Kill();
     moveTW.Kill();
+    striking_ = false;
     SetCollider(false);
     if (BladeTrail* slash = trail.Get()) slash->Clear();
     WeaponInfo::ClearData();
@@ -63,6 +64,7 @@ void WeaponKnifeInfo::FollowRelatives(const std::vector<engine::Vector3>& posLis
     rotateTW.Kill();
     rotateTW = engine::Tween::Rotate(t, engine::Vector3(0, 0, 360 - f + 180), kTurnTime, engine::RotateMode::Shortest);
     moveTW.Kill();
+    striking_ = true;
     SetTrail(false);  // the flight to the new stroke's start leaves no slash
 
     const engine::Vector3 first = moveList.front();
@@ -74,6 +76,7 @@ void WeaponKnifeInfo::FollowRelatives(const std::vector<engine::Vector3>& posLis
         SetTrail(true);
         moveTW =
             engine::Tween::Path(self, std::move(path), kSweepTime, engine::PathType::Linear, 10).OnComplete([this] {
+                striking_ = false;
                 SetCollider(false);
                 SetTrail(false);
                 engine::Transform* back = Trans();

@@ -28,6 +28,9 @@ public:
     void FollowRelatives(const std::vector<engine::Vector3>& posList, engine::Vector2 startPoint,
                          engine::Vector2 endPoint, const std::vector<float>& zList) override;
     void OnTriggerEnter(engine::Collider* collider) override;
+    /// From a stroke's start until its sweep has run the whole line; a new stroke before then
+    /// stops the blade where it is, short of the line's far part.
+    bool Striking() const { return striking_; }
 
     engine::Tween rotateTW;                        ///< the running rotation
     engine::Tween moveTW;                          ///< the running stage of the stroke
@@ -38,6 +41,8 @@ private:
     void SetCollider(bool on);
     /// The slash follows the blade while it sweeps and fades after.
     void SetTrail(bool sweeping);
+
+    bool striking_ = false;
 };
 
 /// The knife's behaviour with the stick's model and record.

@@ -97,7 +97,7 @@ TEST(HeadlessRun, AutoplayWithEveryWeaponOwnedVisitsTheShopOnceAndPlaysOn) {
 TEST(HeadlessRun, AutoplayCutShortByFramesSaysSoAndFails) {
     const std::string err = Temp("short.err");
     EXPECT_EQ(
-        RunGame("--headless --autoplay 5 --ads decline --seed 4 --frames 900 --store " + Temp("short.sqlite3"), err),
+        RunGame("--headless --autoplay 5 --ads decline --seed 4 --frames 550 --store " + Temp("short.sqlite3"), err),
         1);
     const std::string text = ReadAll(err);
     EXPECT_NE(text.find("autoplay: the run ended after 1 of 5 stages"), std::string::npos) << text;

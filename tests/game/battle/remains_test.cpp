@@ -1,6 +1,7 @@
 // What is left of the doll of level 1 once parts have broken away: a piece that no longer hangs
 // from a standing foot falls and lies on the floor, the leg still standing keeps standing, and
-// the freed bones come to rest on the floor rather than through it.
+// the freed bones come to rest on the floor rather than through it. A leg left lying on the floor
+// can still be cut, by a player's stroke and by the bot's blade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,16 @@
 
 #include "engine/anim/puppet_master.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/platform/input_script.h"
 #include "engine/scene/game_object.h"
 #include "game/battle/ball_cluster.h"
+#include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
+#include "game/core/auto_player.h"
+#include "game/core/local_save.h"
 #include "game/core/send.h"
+#include "game/weapons/weapon_mgr.h"
 #include "tests/game/support/game_harness.h"
 
 namespace {
@@ -42,6 +48,26 @@ struct RemainsCase {
     friend void PrintTo(const RemainsCase& c, std::ostream* os) { *os << c.name; }
 };
 
+DollInfo& Doll() {
+    return *DollMgr::Instance().curDollInfo;
+}
+BallRootProxy& Cluster(int part) {
+    return *Doll().ballRootProxyList[static_cast<std::size_t>(part)];
+}
+// Contact hits on the part's balls, as a blade lands them, until it breaks away.
+void Break(int part) {
+    BallRootProxy& cluster = Cluster(part);
+    const std::vector<MiniBallProxy*> balls = cluster.BallList;
+    for (MiniBallProxy* ball : balls)
+        if (!cluster.isBreak && !ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+    ASSERT_TRUE(cluster.isBreak) << part;
+}
+int BallsLeft(int part) {
+    const std::vector<MiniBallProxy*>& balls = Cluster(part).BallList;
+    return static_cast<int>(
+        std::count_if(balls.begin(), balls.end(), [](const MiniBallProxy* b) { return !b->isBallFall; }));
+}
+
 class Remains : public testing::TestWithParam<RemainsCase> {
 protected:
     GameHarness game;
@@ -50,16 +76,6 @@ protected:
         game.Boot();
         ASSERT_TRUE(game.Click("MainWindow", "Root/btnStart")) << game.lastError;
         game.Seconds(0.5f);
-    }
-    static DollInfo& Doll() { return *DollMgr::Instance().curDollInfo; }
-    static BallRootProxy& Cluster(int part) { return *Doll().ballRootProxyList[static_cast<std::size_t>(part)]; }
-    // Contact hits on the part's balls, as a blade lands them, until it breaks away.
-    static void Break(int part) {
-        BallRootProxy& cluster = Cluster(part);
-        const std::vector<MiniBallProxy*> balls = cluster.BallList;
-        for (MiniBallProxy* ball : balls)
-            if (!cluster.isBreak && !ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
-        ASSERT_TRUE(cluster.isBreak) << part;
     }
 };
 
@@ -119,5 +135,67 @@ INSTANTIATE_TEST_SUITE_P(
                      {UpperArmR, LowerArmR},
                      {Pelvis, Spine, UpperLegL, LowerLegL, FootL, UpperLegR, LowerLegR, FootR}}}),
     [](const testing::TestParamInfo<RemainsCase>& c) { return std::string(c.param.name); });
+
+// With the knife in hand, everything but the left thigh and shin is cut away; without its foot
+// the leg falls and lies along the floor, pointing away: on screen a narrow patch low down, with
+// the floor (in front of the backdrop) all around it.
+class LyingLeg : public testing::Test {
+protected:
+    engine::platform::InputScript script;  ///< the bot's strokes, when it plays
+    GameHarness game{GameHarness::Options{.script = &script}};
+
+    void SetUp() override {
+        LocalSave::SetInt(WeaponMgr::USE_WEAPON, 1005);
+        game.Boot();
+        ASSERT_TRUE(game.Click("MainWindow", "Root/btnStart")) << game.lastError;
+        game.Seconds(0.5f);
+        for (int part : {UpperLegR, Pelvis, Chest, Spine, UpperArmL, UpperArmR, FootL}) {
+            Break(part);
+            game.Seconds(0.5f);
+        }
+        game.Seconds(2);
+        for (int part : {UpperLegL, LowerLegL}) {
+            ASSERT_GT(BallsLeft(part), 0);
+            float top = 0;
+            for (const MiniBallProxy* ball : Cluster(part).BallList)
+                if (!ball->isBallFall) top = std::max(top, ball->transform()->position().y);
+            ASSERT_LT(top, 0.3f) << "the leg lies on the floor";
+        }
+        ASSERT_EQ(BattleMgr::Instance().State(), BattleState::Game);
+    }
+    // The middle of what is left of the shin, as a world point.
+    static engine::Vector3 Shin() {
+        engine::Vector3 sum(0);
+        for (const MiniBallProxy* ball : Cluster(LowerLegL).BallList)
+            if (!ball->isBallFall) sum += ball->transform()->position();
+        return sum / static_cast<float>(BallsLeft(LowerLegL));
+    }
+};
+
+TEST_F(LyingLeg, OneStrokeAcrossItCutsIt) {
+    const int before = BallsLeft(LowerLegL);
+    const engine::Vector2 at = GameHarness::ScreenPoint(Shin());
+    const engine::Vector2 from = at - engine::Vector2(120, 0), to = at + engine::Vector2(120, 0);
+    game.Press(from);
+    game.Frame();
+    for (int i = 1; i <= 12; ++i) {
+        game.Move(from + (to - from) * (static_cast<float>(i) / 12.0f));
+        game.Frame();
+    }
+    game.Release(to);
+    game.Seconds(1.5f);  // out to the line, along it, and back
+    EXPECT_LT(BallsLeft(LowerLegL), before);
+}
+
+TEST_F(LyingLeg, TheBotWithTheKnifeFinishesIt) {
+    // The bot strokes across a ball of the remnant, starting well to its side: unless each line
+    // is swept to its end before the next, the blade never gets as far as the leg.
+    bool won = false;
+    Send::RegisterMsg(SendType::GameWin, BroadcastCallBack(this, 1, [&won](const MsgArgs&) { won = true; }));
+    engine::GameObject::Create("AutoPlayer")->AddComponent<AutoPlayer>(script, AutoPlayer::Settings{}, nullptr);
+    for (int second = 0; second < 30 && !won; ++second) game.Seconds(1);
+    Send::UnregisterMsg(SendType::GameWin, BroadcastCallBack(this, 1, nullptr));
+    EXPECT_TRUE(won) << BallsLeft(UpperLegL) + BallsLeft(LowerLegL) << " balls of the leg left";
+}
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/physics/physics.h"
+#include "engine/platform/backend.h"
+#include "engine/platform/input_script.h"
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/screen.h"
@@ -58,6 +60,7 @@ GameHarness::GameHarness(Options options) : options_(options) {
         releaseKeys_.swap(pendingKeys_);
         if (!pendingText_.empty()) engine::Input::PushText(pendingText_);
         pendingText_.clear();
+        if (options_.script) options_.script->RunFrame(engine::platform::CurrentFrameIndex());
     });
     uiHook_ = engine::EventSystem::Current().Install(scene);
 }

@@ -17,6 +17,10 @@
 #include "engine/base/math.h"
 #include "engine/platform/input.h"
 
+namespace engine::platform {
+class InputScript;
+}
+
 class GameHarness {
 public:
     struct Options {
@@ -28,6 +32,9 @@ public:
         /// The player's store file; empty: a store in memory. A second harness on the same file
         /// is the next launch of the game.
         std::string store;
+        /// Input run every frame after the queued events, as the game runs its script (through
+        /// which the autoplay bot's taps and strokes go); none when null.
+        engine::platform::InputScript* script = nullptr;
     };
 
     GameHarness();
