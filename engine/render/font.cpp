@@ -78,10 +78,10 @@ bool ParseHexColor(std::string_view hex, Color& out) {
 
 bool NamedColor(std::string_view name, Color& out) {
     static const std::map<std::string_view, Color> names = {
-        {"white", Color::white()},          {"black", Color::black()},        {"red", Color::red()},
-        {"green", {0, 0.5f, 0, 1}},         {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.65f, 0, 1}},       {"grey", {0.5f, 0.5f, 0.5f, 1}},  {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"cyan", {0, 1, 1, 1}},             {"magenta", Color::magenta()},    {"lime", {0, 1, 0, 1}},
+        {"white", Color::white()},    {"black", Color::black()},       {"red", Color::red()},
+        {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},       {"magenta", Color::magenta()},   {"lime", {0, 1, 0, 1}},
     };
     auto it = names.find(name);
     if (it == names.end()) return false;
@@ -113,9 +113,8 @@ std::vector<StyledChar> Style(std::string_view utf8, const TextSettings& setting
                     boldDepth = std::max(0, boldDepth - 1);
                 } else if (tag == "i" || tag == "/i") {
                     // Italics are not drawn differently; the tag still disappears.
-                } else if (tag.rfind("color=", 0) == 0 &&
-                           (ParseHexColor(std::string_view(tag).substr(6), color) ||
-                            NamedColor(std::string_view(tag).substr(6), color))) {
+                } else if (tag.rfind("color=", 0) == 0 && (ParseHexColor(std::string_view(tag).substr(6), color) ||
+                                                           NamedColor(std::string_view(tag).substr(6), color))) {
                     colors.push_back(color);
                 } else if (tag == "/color") {
                     if (!colors.empty()) colors.pop_back();
@@ -196,9 +195,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(DefaultPathRef()); }
-void Font::SetDefaultPath(const std::string& path) { DefaultPathRef() = path; }
-const std::string& Font::defaultPath() { return DefaultPathRef(); }
+std::shared_ptr<Font> Font::Default() {
+    return Load(DefaultPathRef());
+}
+void Font::SetDefaultPath(const std::string& path) {
+    DefaultPathRef() = path;
+}
+const std::string& Font::defaultPath() {
+    return DefaultPathRef();
+}
 
 bool Font::HasCharacter(char32_t c) const {
     return face_ && FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c)) != 0;
@@ -360,14 +365,17 @@ TextLayout Font::LayoutAtSize(std::string_view utf8, const Rect& rect, const Tex
                     end = lastBreak;
                 } else {
                     end = i;
+                    layout.brokeWord = true;
                 }
                 next = end;
                 while (next < chars.size() && chars[next].c == ' ') ++next;
                 break;
             }
             x += advance[i];
-            if (c == ' ') lastBreak = i;
-            else if (IsBreakAnywhere(c)) lastBreak = i;  // may break before a CJK character
+            if (c == ' ')
+                lastBreak = i;
+            else if (IsBreakAnywhere(c))
+                lastBreak = i;                                                  // may break before a CJK character
             if (IsBreakAnywhere(c) && i + 1 < chars.size()) lastBreak = i + 1;  // and after it
         }
         Line line{begin, end, 0, fontSize};
@@ -440,8 +448,10 @@ TextLayout Font::Layout(std::string_view utf8, const Rect& rect, const TextSetti
         const int high = std::max(settings.bestFitMaxSize, settings.bestFitMinSize);
         for (int size = high; size > settings.bestFitMinSize; --size) {
             TextLayout trial = LayoutAtSize(utf8, rect, settings, size, false);
-            const bool fitsWidth = settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
-            if (trial.size.y <= rect.height && fitsWidth) return LayoutAtSize(utf8, rect, settings, size, true);
+            const bool fitsWidth =
+                settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
+            if (trial.size.y <= rect.height && fitsWidth && !trial.brokeWord)
+                return LayoutAtSize(utf8, rect, settings, size, true);
         }
         return LayoutAtSize(utf8, rect, settings, settings.bestFitMinSize, true);
     }

@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "game/core/local_save.h"
+#include "game/economy/languages.h"
 
 namespace {
 
 using Entry = std::pair<std::string_view, StoreKeyType>;
 
-constexpr std::array<Entry, 21> kKeys = {{
+constexpr std::array<Entry, 22> kKeys = {{
     {"LEVEL", StoreKeyType::Int},
     {"STAGE_LEVEL", StoreKeyType::Int},
     {"UNLOCK_LEVEL", StoreKeyType::Int},
@@ -28,6 +29,7 @@ constexpr std::array<Entry, 21> kKeys = {{
     {"UNLOCK_ALL_WEAPON", StoreKeyType::Bool},
     {"OpenMusic", StoreKeyType::Bool},
     {"OpenVirate", StoreKeyType::Bool},
+    {"LANGUAGE", StoreKeyType::Language},
     {"HasRating", StoreKeyType::Bool},
     {"LastRateTimeKey", StoreKeyType::String},
     {"RateCountKey", StoreKeyType::Int},
@@ -92,6 +94,9 @@ std::string CheckStorePreset(const std::string& text) {
         case StoreKeyType::String:
             if (!IsDecimal64(value)) return key + " holds a decimal 64-bit number, not '" + std::string(value) + "'";
             break;
+        case StoreKeyType::Language:
+            if (!Languages::IsKnown(value)) return key + " holds zh or en, not '" + std::string(value) + "'";
+            break;
     }
     return {};
 }
@@ -111,6 +116,7 @@ bool ApplyStorePreset(const std::string& text) {
             LocalSave::SetBool(key, *ParseBool(value));
             break;
         case StoreKeyType::String:
+        case StoreKeyType::Language:
             LocalSave::SetString(key, value);
             break;
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-enum class StoreKeyType { Int, Bool, String };
+enum class StoreKeyType { Int, Bool, String, Language };
 
 /// The type of a key of the game (a per-entry key is its prefix followed by a decimal id); none
 /// for a key the game never uses.
