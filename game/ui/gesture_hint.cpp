@@ -108,6 +108,10 @@ std::string GestureHint::HintKey(ControlKind kind) {
     return engine::Format("{0}{1}", GESTURE_HINT, static_cast<int>(kind));
 }
 
+const char* GestureHint::Caption(ControlKind kind) {
+    return GestureOf(kind).caption;
+}
+
 bool GestureHint::Learned(ControlKind kind) {
     return LocalSave::GetBool(HintKey(kind), false);
 }
@@ -177,7 +181,7 @@ void GestureHint::Begin(ControlKind kind) {
     doll_ = DollMgr::Instance().curDollInfo;
     fillAtStart_ = doll_ ? doll_->GetFill() : 0.0f;
     if (const auto c = DollCentre()) centre_ = *c;
-    if (engine::Text* t = txt.Get()) t->SetText(GestureOf(kind).caption);
+    if (engine::Text* t = txt.Get()) t->SetText(Caption(kind));
     FitCaption();
     if (engine::GameObject* go = show.Get()) go->SetActive(true);
     Pose();

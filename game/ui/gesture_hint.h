@@ -26,6 +26,8 @@ public:
     static std::string HintKey(ControlKind kind);
     /// Whether a hit has been landed with a weapon of this gesture (the hint is done for it).
     static bool Learned(ControlKind kind);
+    /// The caption under a gesture's hint (Chinese; shown through the captions' language).
+    static const char* Caption(ControlKind kind);
 
     void Awake() override;
     void Update() override;
