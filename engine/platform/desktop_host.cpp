@@ -169,7 +169,7 @@ public:
         const std::string text = Captions::Translate(caption);
         TextSettings t;
         t.fontSize = size;
-        if (text != caption) t.ShrinkToFit();
+        if (text != caption) t.ShrinkToFit(1);
         t.alignment = align;
         t.horizontalOverflow = HorizontalWrapMode::Overflow;
         t.verticalOverflow = VerticalWrapMode::Overflow;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/base/log.h"
 
@@ -446,14 +447,22 @@ TextLayout Font::LayoutAtSize(std::string_view utf8, const Rect& rect, const Tex
 TextLayout Font::Layout(std::string_view utf8, const Rect& rect, const TextSettings& settings) {
     if (settings.bestFit) {
         const int high = std::max(settings.bestFitMaxSize, settings.bestFitMinSize);
-        for (int size = high; size > settings.bestFitMinSize; --size) {
-            TextLayout trial = LayoutAtSize(utf8, rect, settings, size, false);
-            const bool fitsWidth =
-                settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
-            if (trial.size.y <= rect.height && fitsWidth && !trial.brokeWord)
-                return LayoutAtSize(utf8, rect, settings, size, true);
-        }
-        return LayoutAtSize(utf8, rect, settings, settings.bestFitMinSize, true);
+        // The largest size above low that fits, within lines lines when lines > 0.
+        auto fitting = [&](int low, int lines) -> std::optional<int> {
+            for (int size = high; size > low; --size) {
+                const TextLayout trial = LayoutAtSize(utf8, rect, settings, size, false);
+                const bool fitsWidth =
+                    settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
+                if (trial.size.y <= rect.height && fitsWidth && !trial.brokeWord &&
+                    (lines <= 0 || trial.lineCount <= lines))
+                    return size;
+            }
+            return std::nullopt;
+        };
+        std::optional<int> size;
+        if (settings.bestFitLines > 0) size = fitting(settings.bestFitLinesMinSize - 1, settings.bestFitLines);
+        if (!size) size = fitting(settings.bestFitMinSize, 0);
+        return LayoutAtSize(utf8, rect, settings, size.value_or(settings.bestFitMinSize), true);
     }
     return LayoutAtSize(utf8, rect, settings, settings.fontSize, true);
 }

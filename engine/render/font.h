@@ -50,12 +50,20 @@ struct TextSettings {
     /// scaled canvases still get crisp text.
     float pixelScale = 1.0f;
 
-    /// Best fit that only shrinks: from fontSize down to minScale of it. A caption written for
-    /// one rectangle in another language than the one it is shown in fits its rectangle so.
-    void ShrinkToFit(float minScale = 0.45f) {
+    /// Under best fit, sizes down to bestFitLinesMinSize are first tried within this many lines
+    /// (0: any number); only when none fits so may the text wrap onto more.
+    int bestFitLines = 0;
+    int bestFitLinesMinSize = 0;
+
+    /// Best fit that only shrinks: from fontSize down to minScale of it, keeping to lines lines
+    /// down to keepLinesScale of it before wrapping further. A caption written for one rectangle
+    /// in another language than the one it is shown in fits its rectangle so.
+    void ShrinkToFit(int lines = 0, float minScale = 0.45f, float keepLinesScale = 0.7f) {
         bestFit = true;
         bestFitMaxSize = fontSize;
         bestFitMinSize = std::max(1, static_cast<int>(fontSize * minScale));
+        bestFitLines = lines;
+        bestFitLinesMinSize = std::max(bestFitMinSize, static_cast<int>(fontSize * keepLinesScale));
     }
 };
 

@@ -1,6 +1,7 @@
 // Images, texts and sprites by atlas path.
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/resources.h"
@@ -93,8 +94,9 @@ TextSettings Text::settings(float pixelScale) const {
     s.bestFitMinSize = resizeTextMinSize;
     s.bestFitMaxSize = resizeTextMaxSize;
     // The template sized the rectangle for the source caption; a longer translation shrinks
-    // until it fits rather than spilling out of its button.
-    if (!s.bestFit && translated()) s.ShrinkToFit();
+    // until it fits rather than spilling out of its button, on as many lines as the source has
+    // while a little shrinking does.
+    if (!s.bestFit && translated()) s.ShrinkToFit(1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n')));
     s.pixelScale = pixelScale;
     return s;
 }

@@ -192,8 +192,7 @@ void GestureHint::FitCaption() {
     engine::Text* t = txt.Get();
     engine::RectTransform* c = caption.Get();
     if (!t || !c) return;
-    // The plate fits its text but stays inside the screen; a longer caption shrinks in it (the
-    // text lies kCaptionMargin inside the plate).
+    // The plate fits its text but stays inside the screen; a longer caption shrinks in it.
     const float want = t->preferredWidth() + kCaptionMargin;
     const engine::RectTransform* screen = gameObject()->rectTransform();
     const float room = screen ? screen->rect().width - kCaptionMargin : want;
