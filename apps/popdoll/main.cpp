@@ -31,6 +31,7 @@
 #include "game/core/first_scene.h"
 #include "game/core/game_report.h"
 #include "game/core/store_keys.h"
+#include "game/economy/settings_mgr.h"
 #include "game/platform/ad_manager.h"
 #include "game/platform/hw.h"
 #include "game/platform/remote_config.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
         if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {
         SettingWindow::privacyUrl = options.privacyUrl;
+        SettingsMgr::runLanguage = options.lang;
         BuildFirstScene();
         if (options.cheat) engine::GameObject::Create("CheatRoute")->AddComponent<CheatRoute>();
         if (options.autoplay) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/core/store_keys.h"
+#include "game/economy/languages.h"
 #include "game/platform/remote_config.h"
 
 namespace popdoll {
@@ -74,6 +75,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                    "store, e.g. joyStick=1 (repeatable)");
     app.add_option("--privacy-url", o.privacyUrl,
                    "Address the settings window's privacy button opens (default: the page shipped with the game)");
+    app.add_option("--lang", o.lang, "Language of the captions for this run: zh or en (default: the stored choice)");
     app.add_flag("--demo", o.demo, "Show the engine's demo scene (balls, line, particles, UI) instead of the game");
     app.add_option("--view-doll", viewDollText,
                    "Show the doll of this level code standing in the arena (content check)");
@@ -128,6 +130,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         if (o.autoplay) return fail("--autoplay: the bot plays the game, not --view-doll");
         if (o.demo) return fail("--view-doll: not with --demo (one scene at a time)");
     }
+    if (!o.lang.empty() && !Languages::IsKnown(o.lang)) return fail("--lang: '" + o.lang + "' is not zh or en");
     for (const std::string& s : o.sets)
         if (auto err = CheckStorePreset(s); !err.empty()) return fail("--set: " + err);
     for (const std::string& s : o.remotes)

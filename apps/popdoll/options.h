@@ -35,6 +35,7 @@ struct Options {
     std::optional<int> viewDoll;
     bool demo = false;       ///< the engine's demo scene instead of the game
     std::string privacyUrl;  ///< the privacy-policy address; empty: the page shipped with the game
+    std::string lang;        ///< "zh" or "en" for this run; empty: the stored or the system's language
 };
 
 /// Parse argv. Returns the options, or an exit code: 0 after --help, 2 after a bad option (one

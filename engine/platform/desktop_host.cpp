@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
+#include "engine/base/captions.h"
 #include "engine/base/enum_names.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -161,10 +162,14 @@ public:
         const Sprite* s = Art::Get()("progressFill");
         canvas_.DrawImage(toScreen_, inner, s, s ? Color::white() : Color(0.45f, 0.85f, 0.3f, 1), fill);
     }
-    void Text(const Rect& r, std::string_view text, int size, const Color& c, bool bold = false,
+    // Captions go through the game's language like the windows' texts; a translation shrinks
+    // to fit the rectangle drawn for the source caption.
+    void Text(const Rect& r, std::string_view caption, int size, const Color& c, bool bold = false,
               TextAnchor align = TextAnchor::MiddleCenter, bool shadow = false, float pressScale = 1) {
+        const std::string text = Captions::Translate(caption);
         TextSettings t;
         t.fontSize = size;
+        if (text != caption) t.ShrinkToFit(1);
         t.alignment = align;
         t.horizontalOverflow = HorizontalWrapMode::Overflow;
         t.verticalOverflow = VerticalWrapMode::Overflow;

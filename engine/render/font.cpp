@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "engine/base/log.h"
 
@@ -78,10 +79,10 @@ bool ParseHexColor(std::string_view hex, Color& out) {
 
 bool NamedColor(std::string_view name, Color& out) {
     static const std::map<std::string_view, Color> names = {
-        {"white", Color::white()},          {"black", Color::black()},        {"red", Color::red()},
-        {"green", {0, 0.5f, 0, 1}},         {"blue", {0, 0, 1, 1}},           {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"orange", {1, 0.65f, 0, 1}},       {"grey", {0.5f, 0.5f, 0.5f, 1}},  {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"cyan", {0, 1, 1, 1}},             {"magenta", Color::magenta()},    {"lime", {0, 1, 0, 1}},
+        {"white", Color::white()},    {"black", Color::black()},       {"red", Color::red()},
+        {"green", {0, 0.5f, 0, 1}},   {"blue", {0, 0, 1, 1}},          {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"cyan", {0, 1, 1, 1}},       {"magenta", Color::magenta()},   {"lime", {0, 1, 0, 1}},
     };
     auto it = names.find(name);
     if (it == names.end()) return false;
@@ -113,9 +114,8 @@ std::vector<StyledChar> Style(std::string_view utf8, const TextSettings& setting
                     boldDepth = std::max(0, boldDepth - 1);
                 } else if (tag == "i" || tag == "/i") {
                     // Italics are not drawn differently; the tag still disappears.
-                } else if (tag.rfind("color=", 0) == 0 &&
-                           (ParseHexColor(std::string_view(tag).substr(6), color) ||
-                            NamedColor(std::string_view(tag).substr(6), color))) {
+                } else if (tag.rfind("color=", 0) == 0 && (ParseHexColor(std::string_view(tag).substr(6), color) ||
+                                                           NamedColor(std::string_view(tag).substr(6), color))) {
                     colors.push_back(color);
                 } else if (tag == "/color") {
                     if (!colors.empty()) colors.pop_back();
@@ -196,9 +196,15 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(DefaultPathRef()); }
-void Font::SetDefaultPath(const std::string& path) { DefaultPathRef() = path; }
-const std::string& Font::defaultPath() { return DefaultPathRef(); }
+std::shared_ptr<Font> Font::Default() {
+    return Load(DefaultPathRef());
+}
+void Font::SetDefaultPath(const std::string& path) {
+    DefaultPathRef() = path;
+}
+const std::string& Font::defaultPath() {
+    return DefaultPathRef();
+}
 
 bool Font::HasCharacter(char32_t c) const {
     return face_ && FT_Get_Char_Index(static_cast<FT_Face>(face_), static_cast<FT_ULong>(c)) != 0;
@@ -360,14 +366,17 @@ TextLayout Font::LayoutAtSize(std::string_view utf8, const Rect& rect, const Tex
                     end = lastBreak;
                 } else {
                     end = i;
+                    layout.brokeWord = true;
                 }
                 next = end;
                 while (next < chars.size() && chars[next].c == ' ') ++next;
                 break;
             }
             x += advance[i];
-            if (c == ' ') lastBreak = i;
-            else if (IsBreakAnywhere(c)) lastBreak = i;  // may break before a CJK character
+            if (c == ' ')
+                lastBreak = i;
+            else if (IsBreakAnywhere(c))
+                lastBreak = i;                                                  // may break before a CJK character
             if (IsBreakAnywhere(c) && i + 1 < chars.size()) lastBreak = i + 1;  // and after it
         }
         Line line{begin, end, 0, fontSize};
@@ -438,12 +447,22 @@ TextLayout Font::LayoutAtSize(std::string_view utf8, const Rect& rect, const Tex
 TextLayout Font::Layout(std::string_view utf8, const Rect& rect, const TextSettings& settings) {
     if (settings.bestFit) {
         const int high = std::max(settings.bestFitMaxSize, settings.bestFitMinSize);
-        for (int size = high; size > settings.bestFitMinSize; --size) {
-            TextLayout trial = LayoutAtSize(utf8, rect, settings, size, false);
-            const bool fitsWidth = settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
-            if (trial.size.y <= rect.height && fitsWidth) return LayoutAtSize(utf8, rect, settings, size, true);
-        }
-        return LayoutAtSize(utf8, rect, settings, settings.bestFitMinSize, true);
+        // The largest size above low that fits, within lines lines when lines > 0.
+        auto fitting = [&](int low, int lines) -> std::optional<int> {
+            for (int size = high; size > low; --size) {
+                const TextLayout trial = LayoutAtSize(utf8, rect, settings, size, false);
+                const bool fitsWidth =
+                    settings.horizontalOverflow == HorizontalWrapMode::Wrap || trial.size.x <= rect.width;
+                if (trial.size.y <= rect.height && fitsWidth && !trial.brokeWord &&
+                    (lines <= 0 || trial.lineCount <= lines))
+                    return size;
+            }
+            return std::nullopt;
+        };
+        std::optional<int> size;
+        if (settings.bestFitLines > 0) size = fitting(settings.bestFitLinesMinSize - 1, settings.bestFitLines);
+        if (!size) size = fitting(settings.bestFitMinSize, 0);
+        return LayoutAtSize(utf8, rect, settings, size.value_or(settings.bestFitMinSize), true);
     }
     return LayoutAtSize(utf8, rect, settings, settings.fontSize, true);
 }

@@ -5,6 +5,7 @@
 // cannot be read becomes a placeholder whose every glyph is a box, with one error line.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,19 +42,36 @@ struct TextSettings {
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     FontStyle fontStyle = FontStyle::Normal;
     bool richText = true;
-    bool bestFit = false;  ///< shrink from bestFitMaxSize down to bestFitMinSize until it fits
+    /// Shrink from bestFitMaxSize down to bestFitMinSize until the text fits without breaking a word.
+    bool bestFit = false;
     int bestFitMinSize = 10;
     int bestFitMaxSize = 40;
     /// Screen pixels per layout unit: glyphs are rasterised at fontSize × pixelScale so that
     /// scaled canvases still get crisp text.
     float pixelScale = 1.0f;
+
+    /// Under best fit, sizes down to bestFitLinesMinSize are first tried within this many lines
+    /// (0: any number); only when none fits so may the text wrap onto more.
+    int bestFitLines = 0;
+    int bestFitLinesMinSize = 0;
+
+    /// Best fit that only shrinks: from fontSize down to minScale of it, keeping to lines lines
+    /// down to keepLinesScale of it before wrapping further. A caption written for one rectangle
+    /// in another language than the one it is shown in fits its rectangle so.
+    void ShrinkToFit(int lines = 0, float minScale = 0.45f, float keepLinesScale = 0.7f) {
+        bestFit = true;
+        bestFitMaxSize = fontSize;
+        bestFitMinSize = std::max(1, static_cast<int>(fontSize * minScale));
+        bestFitLines = lines;
+        bestFitLinesMinSize = std::max(bestFitMinSize, static_cast<int>(fontSize * keepLinesScale));
+    }
 };
 
 struct GlyphQuad {
-    Rect rect;      ///< in the layout rectangle's space, y up
-    Vector2 uv0;    ///< lower-left texture coordinate
-    Vector2 uv1;    ///< upper-right
-    int page = 0;   ///< atlas page
+    Rect rect;              ///< in the layout rectangle's space, y up
+    Vector2 uv0;            ///< lower-left texture coordinate
+    Vector2 uv1;            ///< upper-right
+    int page = 0;           ///< atlas page
     bool hasColor = false;  ///< rich-text colour replaces the text colour's RGB
     Color color;
 };
@@ -62,7 +80,8 @@ struct TextLayout {
     std::vector<GlyphQuad> quads;  ///< visible glyphs only (spaces make none)
     Vector2 size{0};               ///< width of the widest line, height of all lines
     int lineCount = 0;
-    int fontSize = 0;              ///< the size used (differs from the setting under best fit)
+    int fontSize = 0;        ///< the size used (differs from the setting under best fit)
+    bool brokeWord = false;  ///< a word too long for the width was broken inside
 };
 
 class Font {

@@ -1,9 +1,11 @@
 // Images, texts and sprites by atlas path.
 #include "engine/ui/graphic.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/assets/resources.h"
+#include "engine/base/captions.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 
@@ -60,6 +62,25 @@ Font& Text::ResolvedFont() const {
     return *fallback;
 }
 
+void Text::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    shownGeneration_ = 0;
+}
+
+const std::string& Text::shownText() const {
+    if (!localize || Captions::showsSource()) return text_;
+    if (shownGeneration_ != Captions::generation()) {
+        shown_ = Captions::Translate(text_);
+        shownGeneration_ = Captions::generation();
+    }
+    return shown_;
+}
+
+bool Text::translated() const {
+    return &shownText() == &shown_ && shown_ != text_;
+}
+
 TextSettings Text::settings(float pixelScale) const {
     TextSettings s;
     s.fontSize = fontSize;
@@ -72,25 +93,31 @@ TextSettings Text::settings(float pixelScale) const {
     s.bestFit = resizeTextForBestFit;
     s.bestFitMinSize = resizeTextMinSize;
     s.bestFitMaxSize = resizeTextMaxSize;
+    // The template sized the rectangle for the source caption; a longer translation shrinks
+    // until it fits rather than spilling out of its button, on as many lines as the source has
+    // while a little shrinking does.
+    if (!s.bestFit && translated()) s.ShrinkToFit(1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n')));
     s.pixelScale = pixelScale;
     return s;
 }
 
 Vector2 Text::preferredSize() const {
-    if (text_.empty()) return {0, 0};
+    const std::string& shown = shownText();
+    if (shown.empty()) return {0, 0};
     // Width: the longest line unwrapped (what a label sized to its text needs). Height: the
     // lines as wrapped at the current width.
     Font& font = ResolvedFont();
     const TextSettings s = settings();
-    const Vector2 unwrapped = font.Measure(text_, s, 0);
+    const Vector2 unwrapped = font.Measure(shown, s, 0);
     const RectTransform* rt = rectTransform();
     if (horizontalOverflow != HorizontalWrapMode::Wrap || !rt) return unwrapped;
-    return {unwrapped.x, font.Measure(text_, s, rt->rect().width).y};
+    return {unwrapped.x, font.Measure(shown, s, rt->rect().width).y};
 }
 
 void Text::Draw(Canvas2D& out, const UiNode& node) {
-    if (text_.empty()) return;
-    out.DrawText(node.toScreen, node.rect->rect(), ResolvedFont(), text_, DrawColor(node.alpha),
+    const std::string& shown = shownText();
+    if (shown.empty()) return;
+    out.DrawText(node.toScreen, node.rect->rect(), ResolvedFont(), shown, DrawColor(node.alpha),
                  settings(PixelScale(node.toScreen)));
 }
 

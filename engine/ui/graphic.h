@@ -1,6 +1,7 @@
 // Graphics: what a UI rectangle draws. Graphic holds the colour, the tint a selectable lays
 // over it, and whether the pointer can hit it; Image draws a sprite (simple, nine-slice, tiled
-// or filled) or a plain rectangle; Text draws UTF-8 text with the game font (CJK included).
+// or filled) or a plain rectangle; Text draws UTF-8 text with the game font (CJK included), its
+// caption shown in the language in use (Captions) and shrunk to its rectangle when translated.
 // Graphics draw in the canvas's walk order with the opacity of the canvas groups above them.
 #pragma once
 
@@ -104,8 +105,17 @@ public:
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
 
+    /// Off for text that is no caption (what a player typed, a language's own name): shown as set.
+    bool localize = true;
+
+    /// The caption as set, in the source language.
     const std::string& text() const { return text_; }
-    void SetText(std::string text) { text_ = std::move(text); }
+    void SetText(std::string text);
+    /// What is drawn: the caption in the language in use, looked up again after a language change.
+    const std::string& shownText() const;
+    /// The caption shown differs from the one set: a translation, which shrinks (from fontSize
+    /// down) until it fits the rectangle when best fit is off.
+    bool translated() const;
 
     /// The font drawn with (the game font when none is set).
     Font& ResolvedFont() const;
@@ -121,6 +131,8 @@ public:
 
 private:
     std::string text_;
+    mutable std::string shown_;
+    mutable unsigned shownGeneration_ = 0;  ///< the Captions generation shown_ was looked up in; 0: stale
 };
 
 namespace ui {

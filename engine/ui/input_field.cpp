@@ -118,7 +118,10 @@ void InputField::Changed() {
 }
 
 void InputField::ShowText() {
-    if (Text* t = TextComponent()) t->SetText(Masked(contentType) ? std::string(chars_.size(), '*') : text_);
+    if (Text* t = TextComponent()) {
+        t->localize = false;  // what the player typed is no caption
+        t->SetText(Masked(contentType) ? std::string(chars_.size(), '*') : text_);
+    }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(chars_.empty());
 }
 

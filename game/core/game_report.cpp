@@ -11,6 +11,7 @@
 #include "game/core/launch.h"
 #include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
+#include "game/economy/settings_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/platform/hw.h"
 #include "game/platform/remote_config.h"
@@ -51,6 +52,7 @@ void AddGameReport(nlohmann::json& r) {
     }
     r["remote"] = RemoteDataToJson(HW::GetRemoteData());
     r["openWindows"] = WindowMgr::Instance().openList();
+    r["language"] = SettingsMgr::Instance()->Language();
     r["logErrors"] = engine::Log::Count(engine::LogLevel::Error);
     r["logWarnings"] = engine::Log::Count(engine::LogLevel::Warning);
     if (Launch* launch = engine::Scene::Current().FindObjectOfType<Launch>()) r["startupStep"] = launch->initStep;

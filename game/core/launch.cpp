@@ -32,6 +32,8 @@ void Launch::Awake() {
 }
 
 void Launch::InitClient() {
+    // The loading window is the first to show a caption.
+    SettingsMgr::Instance()->StartLanguage();
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     engine::Routines::Start(*this, InitLogic(), "InitLogic");

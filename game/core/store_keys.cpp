@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "game/core/local_save.h"
 #include "game/levels/level_mgr.h"
+#include "game/economy/languages.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr StoreKeyRange kStages{0, LevelMgr::STAGE_COUNT - 1};
 // Weapon ids are four digits today; the bound leaves room for far larger tables.
 constexpr std::int64_t kMaxWeaponId = 999999;
 
-const std::array<Entry, 21> kKeys = {{
+const std::array<Entry, 22> kKeys = {{
     {"LEVEL", StoreKeyType::Int, StoreKeyRange{1, kMaxLevel}},
     {"STAGE_LEVEL", StoreKeyType::Int, kStages},
     {"UNLOCK_LEVEL", StoreKeyType::Int, StoreKeyRange{1, kMaxLevel}},
@@ -44,6 +45,7 @@ const std::array<Entry, 21> kKeys = {{
     {"UNLOCK_ALL_WEAPON", StoreKeyType::Bool},
     {"OpenMusic", StoreKeyType::Bool},
     {"OpenVirate", StoreKeyType::Bool},
+    {"LANGUAGE", StoreKeyType::Language},
     {"HasRating", StoreKeyType::Bool},
     // A time from the epoch on: its gap to the clock can't overflow (a negative one could).
     {"LastRateTimeKey", StoreKeyType::String, StoreKeyRange{0, std::numeric_limits<std::int64_t>::max()}},
@@ -141,6 +143,9 @@ std::string CheckStorePreset(const std::string& text) {
             if (!ParseWhole(value, wide))
                 return key + " holds a decimal 64-bit number, not '" + std::string(value) + "'";
             break;
+        case StoreKeyType::Language:
+            if (!Languages::IsKnown(value)) return key + " holds zh or en, not '" + std::string(value) + "'";
+            break;
     }
     if (entry->range && (wide < entry->range->min || wide > entry->range->max))
         return key + " holds " + std::to_string(entry->range->min) + ".." + std::to_string(entry->range->max) +
@@ -163,6 +168,7 @@ bool ApplyStorePreset(const std::string& text) {
             LocalSave::SetBool(key, *ParseBool(value));
             break;
         case StoreKeyType::String:
+        case StoreKeyType::Language:
             LocalSave::SetString(key, value);
             break;
     }

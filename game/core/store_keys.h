@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-enum class StoreKeyType { Int, Bool, String };
+enum class StoreKeyType { Int, Bool, String, Language };
 
 /// The values a numeric key may hold (both ends included). A string key of this kind holds its
 /// number in decimal.

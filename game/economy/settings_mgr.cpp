@@ -4,6 +4,7 @@
 #include "engine/platform/services.h"
 #include "game/core/local_save.h"
 #include "game/core/sound_mgr.h"
+#include "game/economy/languages.h"
 
 // Frame times summed in floats: 12 frames of 1/60 s must count as the 0.2 s they are.
 constexpr float kTimeSlack = 1e-5f;
@@ -25,6 +26,25 @@ bool SettingsMgr::OpenVirate() const {
 }
 void SettingsMgr::SetOpenVirate(bool on) {
     LocalSave::SetBool(VIRATE_KEY, on);
+}
+
+std::string SettingsMgr::Language() const {
+    if (!runLanguage.empty()) return runLanguage;
+    const std::string stored = LocalSave::GetString(LANGUAGE_KEY, "");
+    return Languages::IsKnown(stored) ? stored : Languages::FromSystem();
+}
+
+void SettingsMgr::SetLanguage(std::string_view code) {
+    if (!Languages::IsKnown(code)) return;
+    runLanguage.clear();
+    LocalSave::SetString(LANGUAGE_KEY, std::string(code));
+    Languages::Apply(code);
+}
+
+void SettingsMgr::StartLanguage() {
+    if (!Languages::IsKnown(LocalSave::GetString(LANGUAGE_KEY, "")))
+        LocalSave::SetString(LANGUAGE_KEY, Languages::FromSystem());
+    Languages::Apply(Language());
 }
 
 void SettingsMgr::Init() {

@@ -73,6 +73,8 @@ const Send::HandlerTable<CheatWindow>& CheatWindow::Handlers() {
 }
 
 void CheatWindow::InitCtrl() {
+    // The developer panel stays in the words its developers wrote it in.
+    for (engine::Text* t : GetComponentsInChildren<engine::Text>(true)) t->localize = false;
     btnClose = Util::GetChildControl<engine::Button>(this, "Root/btnClose");
     btnAddGold = Util::GetChildControl<engine::Button>(this, "Root/btnRoot/btnAddGold");
     btnLog = Util::GetChildControl<engine::Button>(this, "Root/btnRoot/btnLog");

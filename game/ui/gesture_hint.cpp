@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/base/captions.h"
 #include "engine/base/format.h"
 #include "engine/base/time.h"
 #include "engine/render/camera.h"
@@ -107,6 +108,10 @@ std::string GestureHint::HintKey(ControlKind kind) {
     return engine::Format("{0}{1}", GESTURE_HINT, static_cast<int>(kind));
 }
 
+const char* GestureHint::Caption(ControlKind kind) {
+    return GestureOf(kind).caption;
+}
+
 bool GestureHint::Learned(ControlKind kind) {
     return LocalSave::GetBool(HintKey(kind), false);
 }
@@ -160,6 +165,8 @@ void GestureHint::Update() {
         Hide();
         return;
     }
+    // A language changed in the middle of a hint.
+    if (captionGeneration_ != engine::Captions::generation()) FitCaption();
     time_ += engine::Time::deltaTime();
     if (time_ >= kLoopTime) {
         time_ = std::fmod(time_, kLoopTime);
@@ -174,14 +181,22 @@ void GestureHint::Begin(ControlKind kind) {
     doll_ = DollMgr::Instance().curDollInfo;
     fillAtStart_ = doll_ ? doll_->GetFill() : 0.0f;
     if (const auto c = DollCentre()) centre_ = *c;
-    const char* text = GestureOf(kind).caption;
-    if (engine::Text* t = txt.Get()) {
-        t->SetText(text);
-        if (engine::RectTransform* c = caption.Get())
-            c->SetSizeDelta(engine::Vector2(t->preferredWidth() + kCaptionMargin, c->sizeDelta.y));
-    }
+    if (engine::Text* t = txt.Get()) t->SetText(Caption(kind));
+    FitCaption();
     if (engine::GameObject* go = show.Get()) go->SetActive(true);
     Pose();
+}
+
+void GestureHint::FitCaption() {
+    captionGeneration_ = engine::Captions::generation();
+    engine::Text* t = txt.Get();
+    engine::RectTransform* c = caption.Get();
+    if (!t || !c) return;
+    // The plate fits its text but stays inside the screen; a longer caption shrinks in it.
+    const float want = t->preferredWidth() + kCaptionMargin;
+    const engine::RectTransform* screen = gameObject()->rectTransform();
+    const float room = screen ? screen->rect().width - kCaptionMargin : want;
+    c->SetSizeDelta(engine::Vector2(std::min(want, room), c->sizeDelta.y));
 }
 
 void GestureHint::Hide() {

@@ -26,6 +26,8 @@ public:
     static std::string HintKey(ControlKind kind);
     /// Whether a hit has been landed with a weapon of this gesture (the hint is done for it).
     static bool Learned(ControlKind kind);
+    /// The caption under a gesture's hint (Chinese; shown through the captions' language).
+    static const char* Caption(ControlKind kind);
 
     void Awake() override;
     void Update() override;
@@ -49,6 +51,8 @@ private:
     void Hide();
     /// Places the finger, the ring and the streak for this moment of the gesture.
     void Pose();
+    /// Sizes the caption's plate to its text in the language in use.
+    void FitCaption();
     /// The doll's middle on the canvas, in this rectangle's units from its lower left.
     std::optional<engine::Vector2> DollCentre() const;
 
@@ -58,4 +62,5 @@ private:
     float time_ = 0;
     float fillAtStart_ = 0;             ///< the doll's fill when the hint began; more is a hit
     engine::Vector2 centre_{360, 640};  ///< where the gesture is played, refreshed each loop
+    unsigned captionGeneration_ = 0;    ///< the captions' generation the plate was sized in
 };

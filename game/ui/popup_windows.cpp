@@ -10,6 +10,7 @@
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/core/sound_types.h"
+#include "game/economy/languages.h"
 #include "game/economy/settings_mgr.h"
 #include "game/platform/ad_manager.h"
 #include "game/platform/hw.h"
@@ -84,7 +85,8 @@ void PauseWindow::OnBtnContinueClick() {
 namespace {
 constexpr ButtonBinding<SettingWindow> kSettingButtons[] = {
     {&SettingWindow::btnPrivacy, &SettingWindow::OnBtnPrivacyClick},
-    {&SettingWindow::btnClose, &SettingWindow::OnBtnCloseClick}};
+    {&SettingWindow::btnClose, &SettingWindow::OnBtnCloseClick},
+    {&SettingWindow::btnLanguage, &SettingWindow::OnBtnLanguageClick}};
 }  // namespace
 
 std::string SettingWindow::PrivacyUrl() {
@@ -97,10 +99,19 @@ std::string SettingWindow::PrivacyUrl() {
 void SettingWindow::InitCtrl() {
     btnPrivacy = Util::GetChildControl<engine::Button>(this, "Root/btnPrivacy");
     btnClose = Util::GetChildControl<engine::Button>(this, "Root/btnClose");
+    btnLanguage = Util::GetChildControl<engine::Button>(this, "Root/btnLanguage");
+    txtLanguage = Util::GetChildControl<engine::Text>(this, "Root/btnLanguage/imgValue/txtValue");
+    // Each language is named in its own words, whatever the captions show in.
+    if (txtLanguage) txtLanguage->localize = false;
 }
 
 void SettingWindow::OnPreOpen() {
     if (btnPrivacy) btnPrivacy->gameObject()->SetActive(HW::Instance()->IsShowGDPR());
+    ShowLanguage();
+}
+
+void SettingWindow::ShowLanguage() {
+    if (txtLanguage) txtLanguage->SetText(std::string(Languages::NativeName(SettingsMgr::Instance()->Language())));
 }
 
 void SettingWindow::InitMsg() {
@@ -118,6 +129,13 @@ void SettingWindow::OnBtnPrivacyClick() {
 void SettingWindow::OnBtnCloseClick() {
     Click();
     CloseWindow();
+}
+
+void SettingWindow::OnBtnLanguageClick() {
+    Click();
+    SettingsMgr& settings = *SettingsMgr::Instance();
+    settings.SetLanguage(Languages::Next(settings.Language()));
+    ShowLanguage();
 }
 
 // RateWindow

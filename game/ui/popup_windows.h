@@ -1,11 +1,12 @@
 // The four small pop-ups: PauseWindow (back to the battle or home), SettingWindow (the sound and
-// vibration switches, which look after themselves, and the privacy policy), RateWindow (asks
+// vibration switches, which look after themselves, the language and the privacy policy), RateWindow (asks
 // for a store rating) and TipWindow (a short notice that closes itself after 2 s).
 #pragma once
 
 #include <string>
 
 #include "engine/routine/routine.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/ui/base_window.h"
 
@@ -51,9 +52,16 @@ public:
 
     void OnBtnPrivacyClick();
     void OnBtnCloseClick();
+    /// Click sound; the other language, stored, and every open window relabelled at once.
+    void OnBtnLanguageClick();
 
-    engine::Ref<engine::Button> btnPrivacy;  ///< "Root/btnPrivacy", shown only where consent rules apply
-    engine::Ref<engine::Button> btnClose;    ///< "Root/btnClose"
+    engine::Ref<engine::Button> btnPrivacy;   ///< "Root/btnPrivacy", shown only where consent rules apply
+    engine::Ref<engine::Button> btnClose;     ///< "Root/btnClose"
+    engine::Ref<engine::Button> btnLanguage;  ///< "Root/btnLanguage", the row under the switches
+    engine::Ref<engine::Text> txtLanguage;    ///< "Root/btnLanguage/imgValue/txtValue": the language's own name
+
+private:
+    void ShowLanguage();
 };
 
 class RateWindow : public BaseWindowWrapper<RateWindow> {

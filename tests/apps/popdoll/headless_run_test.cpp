@@ -47,6 +47,21 @@ TEST(HeadlessRun, RunsExactFramesAndWritesReport) {
     EXPECT_TRUE(r["frameMs"].contains("median"));
 }
 
+// --lang chooses the captions for one run and leaves the player's stored choice alone; the
+// report says which language the run showed.
+TEST(HeadlessRun, LangSetsTheRunsLanguageOverTheStoredOne) {
+    const std::string report = Temp("lang.json"), store = Temp("lang.sqlite3");
+    std::remove(store.c_str());
+    auto language = [&](const std::string& args) {
+        std::remove(report.c_str());
+        EXPECT_EQ(RunGame("--headless --frames 30 --seed 3 --store " + store + " --report " + report + args), 0);
+        return nlohmann::json::parse(ReadAll(report), nullptr, false).value("language", "");
+    };
+    EXPECT_EQ(language(" --set LANGUAGE=zh"), "zh");
+    EXPECT_EQ(language(" --lang en"), "en");
+    EXPECT_EQ(language(""), "zh") << "the stored choice is back";
+}
+
 TEST(HeadlessRun, AutoplayWinsStagesThroughTheUiAndReportsEach) {
     const std::string out = Temp("autoplay.txt");
     const std::string store = Temp("autoplay.sqlite3");
@@ -259,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Values, BadOptions,
                                          BadOption{"--remote joyStick=yes", "joyStick"},
                                          BadOption{"--remote holdrelease=1", "holdrelease"},
                                          BadOption{"--remote joyStick", "--remote"},
-                                         BadOption{"--keep-weapon", "--keep-weapon"}),
+                                         BadOption{"--keep-weapon", "--keep-weapon"}, BadOption{"--lang fr", "--lang"},
+                                         BadOption{"--lang EN", "--lang"}, BadOption{"--set LANGUAGE=de", "LANGUAGE"}),
                          [](const testing::TestParamInfo<BadOption>& param) {
                              std::string name = std::to_string(param.index) + "_";
                              for (const char* c = param.param.args; *c; ++c)

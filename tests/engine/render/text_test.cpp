@@ -107,6 +107,35 @@ TEST(Font, BestFitShrinksUntilTheTextFits) {
     EXPECT_EQ(layout.quads.size(), 6u);
 }
 
+// A translated caption in the rectangle drawn for its source: shrunk until no word breaks, and
+// kept on the source's one line while a little shrinking does, else wrapped at a larger size.
+TEST(Font, ShrinkToFitKeepsWordsWholeAndTheLinesOfTheSource) {
+    auto font = Font::Default();
+    TextSettings settings;
+    settings.fontSize = 40;
+    const float word = font->Measure("Vibration", settings).x;
+    // Two lines fit in height, so only the whole-word rule stops "Vibratio / n".
+    const Rect narrow{0, 0, word * 0.8f, 200};
+    settings.ShrinkToFit();
+    const TextLayout one = font->Layout("Vibration", narrow, settings);
+    EXPECT_FALSE(one.brokeWord);
+    EXPECT_EQ(one.lineCount, 1);
+    EXPECT_LT(one.fontSize, 40);
+    EXPECT_LE(one.size.x, narrow.width + 0.5f);
+
+    const float phrase = font->Measure("New Weapon Unlocked!", settings).x;
+    const Rect ribbon{0, 0, phrase * 0.85f, 110};  // two lines fit at full size
+    settings.ShrinkToFit(1);
+    const TextLayout kept = font->Layout("New Weapon Unlocked!", ribbon, settings);
+    EXPECT_EQ(kept.lineCount, 1) << "85% of the size keeps it on one line";
+    EXPECT_GE(kept.fontSize, 28);
+    const Rect tip{0, 0, phrase * 0.5f, 110};
+    const TextLayout wrapped = font->Layout("New Weapon Unlocked!", tip, settings);
+    EXPECT_EQ(wrapped.lineCount, 2) << "one line would need less than 70%: it wraps instead";
+    EXPECT_FALSE(wrapped.brokeWord);
+    EXPECT_LE(wrapped.size.y, tip.height + 0.5f);
+}
+
 TEST(Font, MissingFontDrawsBoxesAfterOneErrorLine) {
     ErrorLines errors;
     auto font = Font::Load("/nonexistent/Fonts/nothing.ttf");

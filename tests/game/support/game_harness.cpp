@@ -6,6 +6,7 @@
 
 #include "engine/anim/tween.h"
 #include "engine/assets/resources.h"
+#include "engine/base/captions.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/physics/physics.h"
@@ -30,6 +31,7 @@
 #include "game/core/send.h"
 #include "game/economy/currency_mgr.h"
 #include "game/economy/rate_mgr.h"
+#include "game/economy/settings_mgr.h"
 #include "game/economy/shop_mgr.h"
 #include "game/levels/level_mgr.h"
 #include "game/platform/ad_manager.h"
@@ -86,6 +88,8 @@ GameHarness*& GameHarness::Live() {
 void GameHarness::ResetGlobals() {
     engine::Routines::StopAllForTests();
     engine::Tweens::KillAllForTests();
+    engine::Captions::Use("", {});
+    SettingsMgr::runLanguage.clear();
     Send::Instance().ClearForTests();
     WindowMgr::Instance().ClearForTests();
     engine::Scene::ResetForTests();

@@ -11,6 +11,7 @@
 #include "engine/anim/tween.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/base/captions.h"
 #include "engine/base/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/screen.h"
@@ -50,6 +51,7 @@ struct WindowsTest : testing::Test {
         engine::EventSystem::Current().Reset();
         engine::Screen::SetSize(720, 1280);
         engine::Store::Open(engine::KeyValueStore::InMemory);
+        engine::Captions::Use("", {});  // the captions as written
         Send::Instance().ClearForTests();
         WindowMgr::Instance().ClearForTests();
         ASSERT_TRUE(std::filesystem::exists(BuildAssets() / "Atlas/UI.png")) << "build the popdoll_assets target first";

@@ -1,13 +1,17 @@
 // The desktop host's overlays drawn headless over a stand-in game screen and captured: the
 // rewarded video part-way through its countdown, an interstitial, the rating dialog and the
-// banner. The captures are written to <build>/desktop_host_*.png, so that they can be looked at.
+// banner, and every overlay once more in English. The captures are written to
+// <build>/desktop_host_*.png, so that they can be looked at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/base/captions.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
@@ -65,6 +69,7 @@ protected:
         host->Install(Scene::Current());
     }
     void TearDown() override {
+        Captions::Use("", {});
         host.reset();
         Scene::Current().RemoveStageHook(inputHook);
         Log::RemoveSink(sink);
@@ -155,6 +160,42 @@ TEST_F(HostScreenshot, BannerAlongTheBottom) {
     const Vector3 above = Pixel(shot, {kWidth * 0.5f, banner.y + banner.height + 40});
     EXPECT_LT(strip.x + strip.y + strip.z, 250.0f) << "the dark strip";
     EXPECT_LT(glm::distance(above, Game()), 12.0f) << "the game above it is untouched";
+}
+
+// The captions go through the game's table like the windows' do; each shot is looked at for text
+// that runs out of its place, and none of the captions may lack its English.
+TEST_F(HostScreenshot, EveryOverlayInEnglish) {
+    std::ifstream in(std::filesystem::path(POPDOLL_BUILD_DIR) / "assets/lang/en.json");
+    const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(table.is_object());
+    Captions::Use("en", table.get<Captions::Table>());
+
+    host->CallActivity("callJava", {"ShowBanner", "0"});
+    host->CallActivity("callJava", {"ShowRewarVideoAd", "0"});
+    Frames(120);
+    EXPECT_FALSE(Capture("desktop_host_en_reward.png").empty());
+    Frames(182);  // watched to the end, before it closes itself
+    EXPECT_FALSE(Capture("desktop_host_en_reward_done.png").empty());
+    const Vector2 close = Centre(*host->ControlRect(Control::RewardClose, kWidth, kHeight));
+    nextPointer = {{PointerPhase::Down, close}};
+    Frames(1);
+    nextPointer = {{PointerPhase::Up, close}};
+    Frames(5);
+    for (const char* kind : {"ShowInsert", "ShowFullScreen"}) {
+        host->CallActivity("callJava", {kind, "0"});
+        Frames(40);
+        EXPECT_FALSE(Capture(kind == std::string("ShowInsert") ? "desktop_host_en_interstitial.png"
+                                                               : "desktop_host_en_fullscreen.png")
+                         .empty());
+        Frames(120);  // closes itself
+    }
+    host->CallStatic("com.aar.rate.RateUtils", "ShowRate", {});
+    Frames(5);
+    EXPECT_FALSE(Capture("desktop_host_en_rating.png").empty());
+
+    std::string missing;
+    for (const std::string& c : Captions::missing()) missing += " '" + c + "'";
+    EXPECT_TRUE(missing.empty()) << "no English for" << missing;
 }
 
 }  // namespace
