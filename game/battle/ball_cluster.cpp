@@ -44,7 +44,7 @@ const std::vector<std::string> kNoKeys;
 
 // BallRootProxy
 
-void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const engine::Muscle& muscle, int index) {
+void BallRootProxy::SetData(engine::Transform* destory, DollInfo* doll, const engine::Muscle& muscle, int index) {
     bodyIndex = index;
     muscle_ = muscle;
     isBreak = false;
@@ -77,7 +77,7 @@ void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const en
         // ball is bound, with no neighbours, so the doll can still be beaten.
         if (!entry && !roleData.DataMissing()) return;
         ball->InitData(entry ? *entry : RoleDataMgr::RoleDataPtr{});
-        ball->InitBall(bodyIndex, i, true);
+        ball->InitBall(bodyIndex, i, doll);
         ball->SetShowLayer();
         BallList.push_back(ball);
     }
@@ -163,15 +163,14 @@ void BallRootProxy::Update() {
 
 // MiniBallProxy
 
-void MiniBallProxy::InitBall(int body, int index, bool isInit) {
+void MiniBallProxy::InitBall(int body, int index, DollInfo* doll) {
     bodyIndex = body;
     miniBallIndex = index;
     isJump = isBallFall = isBallMove = hasJump = false;
     spCollider = GetComponent<engine::SphereCollider>();
     engine::Transform* parent = transform()->parent();
     root_ = parent ? parent->gameObject()->GetComponent<BallRootProxy>() : nullptr;
-    if (!isInit) return;
-    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->miniBallDic[GetKey()] = this;
+    if (doll) doll->miniBallDic[GetKey()] = this;
 }
 
 std::string MiniBallProxy::GetKey() const {

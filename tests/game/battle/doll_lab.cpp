@@ -10,10 +10,10 @@
 #include "engine/base/format.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/layers.h"
+#include "game/app/game_components.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_mgr.h"
 #include "game/battle/role_data_mgr.h"
-#include "game/core/game_components.h"
 #include "game/core/object_pool.h"
 #include "game/levels/level_mgr.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 
 #include <nlohmann/json.hpp>
 

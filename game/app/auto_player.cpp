@@ -1,4 +1,4 @@
-#include "game/core/auto_player.h"
+#include "game/app/auto_player.h"
 
 #include <algorithm>
 #include <cmath>
