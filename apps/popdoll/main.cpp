@@ -14,7 +14,6 @@
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/platform/desktop_host.h"
 #include "engine/platform/dev_overlay.h"
 #include "engine/platform/input_script.h"
@@ -38,6 +37,7 @@
 #include "game/ui/popup_windows.h"
 #include "game/ui/script_click.h"
 #include "game/ui/script_gestures.h"
+#include "tools/demo/demo_scene.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
     if (options.demo) {
         engine::RegisterRenderComponents();
-        engine::demo::BuildDemoScene();
+        demo::BuildDemoScene();
     } else if (options.viewDoll) {
         if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {

@@ -11,10 +11,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/layers.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
 #include "game/battle/link_proxy.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/core/send.h"
 #include "game/economy/settings_mgr.h"
@@ -200,10 +200,10 @@ void MiniBallProxy::FallDownBall() {
 }
 
 void MiniBallProxy::SetShowLayer() {
-    gameObject()->SetLayer(engine::LayerMask::Skin);
+    gameObject()->SetLayer(GameLayer::Skin);
 }
 void MiniBallProxy::SetHideLayer() {
-    gameObject()->SetLayer(engine::LayerMask::HitBall);
+    gameObject()->SetLayer(GameLayer::HitBall);
 }
 
 void MiniBallProxy::SetColliderState(bool on) {
