@@ -54,8 +54,7 @@ void PlayerMgr::UseKnife(engine::Vector2 p) {
     engine::RaycastHit hit;
     if (!CheckHit(ray, hit)) return;
     // The aiming test took the skin first; only skin points give the stroke its depth.
-    if (hit.collider && hit.collider->gameObject()->layer() == GameLayer::Skin)
-        knifeZList.push_back(hit.point.z);
+    if (hit.collider && hit.collider->gameObject()->layer() == GameLayer::Skin) knifeZList.push_back(hit.point.z);
     SetLine(hit.point);
 }
 

@@ -23,9 +23,14 @@ struct DollLayers {
 
     /// Names the layers (enough for templates and masks; tests without physics stop here).
     static void Name() {
-        for (const auto& [number, name] : {std::pair{Skin, "Skin"}, {HitBall, "HitBall"}, {Click, "Click"},
-                                           {Check, "Check"}, {Player, "Player"}, {Ragdoll, "Ragdoll"},
-                                           {Weapon, "Weapon"}, {Floor, "Floor"}})
+        for (const auto& [number, name] : {std::pair{Skin, "Skin"},
+                                           {HitBall, "HitBall"},
+                                           {Click, "Click"},
+                                           {Check, "Check"},
+                                           {Player, "Player"},
+                                           {Ragdoll, "Ragdoll"},
+                                           {Weapon, "Weapon"},
+                                           {Floor, "Floor"}})
             engine::LayerMask::Name(number, name);
     }
     /// Names the layers and registers their rules as the collision matrix's defaults.
