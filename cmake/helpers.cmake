@@ -30,3 +30,16 @@ function(popdoll_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# popdoll_needs_assets(TARGET...): the programs run on the build's assets folder (the generated
+# assets, the hand-authored ones copied beside them and the font), so those are brought up to date
+# before they are built.
+function(popdoll_needs_assets)
+  foreach(target IN LISTS ARGN)
+    foreach(assets popdoll_assets popdoll_hand_assets popdoll_font_asset)
+      if(TARGET ${assets})
+        add_dependencies(${target} ${assets})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

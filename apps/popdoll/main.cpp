@@ -14,7 +14,6 @@
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/platform/desktop_host.h"
 #include "engine/platform/dev_overlay.h"
 #include "engine/platform/input_script.h"
@@ -26,10 +25,10 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "engine/ui/event_system.h"
+#include "game/app/auto_player.h"
+#include "game/app/first_scene.h"
+#include "game/app/game_report.h"
 #include "game/battle/script_hit.h"
-#include "game/core/auto_player.h"
-#include "game/core/first_scene.h"
-#include "game/core/game_report.h"
 #include "game/core/store_keys.h"
 #include "game/economy/settings_mgr.h"
 #include "game/platform/ad_manager.h"
@@ -39,6 +38,7 @@
 #include "game/ui/popup_windows.h"
 #include "game/ui/script_click.h"
 #include "game/ui/script_gestures.h"
+#include "tools/demo/demo_scene.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
 
     if (options.demo) {
         engine::RegisterRenderComponents();
-        engine::demo::BuildDemoScene();
+        demo::BuildDemoScene();
     } else if (options.viewDoll) {
         if (!BuildDollViewScene(*options.viewDoll)) return 1;
     } else {

@@ -26,6 +26,7 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/core/game_layers.h"
 
 namespace {
 
@@ -151,14 +152,15 @@ public:
         : parts_(parts), targets_(RayTargets(parts, balls)) {
         Scene::ResetForTests();
         Time::Reset();
+        RegisterGameLayers();
         Physics::ResetForTests();
         GameObject* floor = GameObject::Create("floor");
-        floor->SetLayer(LayerMask::Floor);
+        floor->SetLayer(GameLayer::Floor);
         floor->transform()->SetPosition({0, -0.5f, 3});
         floor->AddComponent<BoxCollider>().SetSize({20, 1, 20});
         for (const PartSpec& p : parts) {
             GameObject* go = GameObject::Create("part");
-            go->SetLayer(LayerMask::Ragdoll);
+            go->SetLayer(GameLayer::Ragdoll);
             go->transform()->SetPosition(p.center);
             auto& capsule = go->AddComponent<CapsuleCollider>();
             capsule.SetRadius(p.radius);
@@ -175,14 +177,14 @@ public:
         }
         for (const BallSpec& b : balls) {
             GameObject* go = GameObject::Create("ball", bodies_[b.part]->transform());
-            go->SetLayer(LayerMask::Skin);
+            go->SetLayer(GameLayer::Skin);
             go->transform()->SetLocalPosition(b.local);
             auto& sphere = go->AddComponent<SphereCollider>();
             sphere.SetRadius(ballRadius);
             sphere.SetIsTrigger(true);
         }
         blade_ = GameObject::Create("blade");
-        blade_->SetLayer(LayerMask::Weapon);
+        blade_->SetLayer(GameLayer::Weapon);
         blade_->transform()->SetPosition(BladeAt(0));
         auto& box = blade_->AddComponent<BoxCollider>();
         box.SetSize(2.0f * Vector3(kBladeHalf[0], kBladeHalf[1], kBladeHalf[2]));
@@ -221,8 +223,8 @@ private:
 // ---- directly in Bullet (the floor) ------------------------------------------------------------
 
 // Collision groups as the engine files them: one bit per layer.
-const int kRagdollBit = 1 << LayerMask::Ragdoll, kSkinBit = 1 << LayerMask::Skin, kFloorBit = 1 << LayerMask::Floor;
-const int kWeaponBit = 1 << LayerMask::Weapon;
+const int kRagdollBit = 1 << GameLayer::Ragdoll, kSkinBit = 1 << GameLayer::Skin, kFloorBit = 1 << GameLayer::Floor;
+const int kWeaponBit = 1 << GameLayer::Weapon;
 // Ray casts file as a group of their own, with the layer as the mask; Bullet tests both ways.
 const int kQueryBit = 1 << 30;
 

@@ -12,13 +12,13 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/backend.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
+#include "tools/demo/demo_scene.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "game/app/first_scene.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
-#include "game/core/first_scene.h"
 #include "game/core/send.h"
 #include "game/levels/level_mgr.h"
 

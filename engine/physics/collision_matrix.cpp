@@ -1,6 +1,6 @@
 #include "engine/physics/collision_matrix.h"
 
-#include "engine/scene/layers.h"
+#include <utility>
 
 namespace engine {
 
@@ -13,16 +13,14 @@ CollisionMatrix::CollisionMatrix() {
     ResetToDefaults();
 }
 
+void CollisionMatrix::RegisterDefaults(Rules rules) {
+    rules_ = std::move(rules);
+    ResetToDefaults();
+}
+
 void CollisionMatrix::ResetToDefaults() {
     for (std::uint32_t& mask : masks_) mask = ~0u;
-    // A doll's balls only meet weapons, projectiles and streams: not each other, not the ragdoll
-    // inside them, not the floor or the aiming surfaces. Thousands of balls make any such pair
-    // expensive.
-    for (int other : {LayerMask::Skin, LayerMask::Ragdoll, LayerMask::Floor, LayerMask::Click, LayerMask::Check})
-        SetCollides(LayerMask::Skin, other, false);
-    // The aiming surfaces and the UI only answer ray casts; a knocked-off ball is out of play.
-    for (int apart : {LayerMask::Click, LayerMask::Check, LayerMask::UI, LayerMask::HitBall})
-        for (int other = 0; other < kLayers; ++other) SetCollides(apart, other, false);
+    if (rules_) rules_(*this);
     ++revision_;
 }
 

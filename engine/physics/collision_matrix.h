@@ -1,9 +1,11 @@
 // The layer-collision matrix: which layers' objects collide with each other and touch each
 // other's triggers. Layer names and numbers are the scene's (engine/scene/layers.h); the matrix
-// is symmetric and starts from the engine's defaults (see ResetToDefaults).
+// is symmetric. Its defaults are every pair colliding, then the rules a game registers for its
+// own layers (RegisterDefaults); ResetToDefaults returns to them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -14,7 +16,11 @@ public:
     /// The one matrix of the game.
     static CollisionMatrix& Instance();
 
-    /// Every pair collides except those the doll and the aiming surfaces keep apart (see .cpp).
+    /// The game's rules over "every pair collides": they set the pairs its layers keep apart.
+    /// They replace any registered before and apply at once.
+    using Rules = std::function<void(CollisionMatrix&)>;
+    void RegisterDefaults(Rules rules);
+    /// Every pair collides, then the registered rules apply.
     void ResetToDefaults();
 
     /// Whether objects on layers a and b collide and touch triggers. Layers outside 0..31 never do.
@@ -29,6 +35,7 @@ public:
 
 private:
     CollisionMatrix();
+    Rules rules_;
     std::uint32_t masks_[kLayers] = {};
     std::uint32_t revision_ = 0;
 };

@@ -1,5 +1,6 @@
-// Layer names and numbers, one table for the whole game (templates name layers, physics masks
-// by number). The collision matrix between layers lives in engine/physics.
+// Layer names and numbers (templates name layers, physics and cameras mask by number). The engine
+// names only its own two, Default and UI; a game names the rest of its table at start-up
+// (LayerMask::Name). The collision matrix between layers lives in engine/physics.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +14,11 @@ class LayerMask {
 public:
     static constexpr int Default = 0;
     static constexpr int UI = 5;
-    static constexpr int Skin = 8;     ///< the doll's balls
-    static constexpr int HitBall = 9;  ///< balls knocked off, still flying
-    static constexpr int Click = 10;   ///< the aiming backdrop behind the doll
-    static constexpr int Check = 11;   ///< the spear marker's surface
-    static constexpr int Player = 12;
-    static constexpr int Ragdoll = 13;  ///< the puppet's bodies
-    static constexpr int Weapon = 14;
-    static constexpr int Floor = 15;
     static constexpr int kCount = 32;
 
+    /// Gives layer number its name, replacing the one it had. A number outside 0..31, an empty
+    /// name or a name another layer has already is refused with an error line.
+    static void Name(int layer, std::string_view name);
     /// Layer number of a name, or -1 when no layer has it.
     static int NameToLayer(std::string_view name);
     /// Name of a layer number, or "" when it has none.

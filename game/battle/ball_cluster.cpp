@@ -11,10 +11,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/layers.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
 #include "game/battle/link_proxy.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/core/send.h"
 #include "game/economy/settings_mgr.h"
@@ -44,7 +44,7 @@ const std::vector<std::string> kNoKeys;
 
 // BallRootProxy
 
-void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const engine::Muscle& muscle, int index) {
+void BallRootProxy::SetData(engine::Transform* destory, DollInfo* doll, const engine::Muscle& muscle, int index) {
     bodyIndex = index;
     muscle_ = muscle;
     isBreak = false;
@@ -77,7 +77,7 @@ void BallRootProxy::SetData(engine::Transform* destory, int /*dollId*/, const en
         // ball is bound, with no neighbours, so the doll can still be beaten.
         if (!entry && !roleData.DataMissing()) return;
         ball->InitData(entry ? *entry : RoleDataMgr::RoleDataPtr{});
-        ball->InitBall(bodyIndex, i, true);
+        ball->InitBall(bodyIndex, i, doll);
         ball->SetShowLayer();
         BallList.push_back(ball);
     }
@@ -163,15 +163,14 @@ void BallRootProxy::Update() {
 
 // MiniBallProxy
 
-void MiniBallProxy::InitBall(int body, int index, bool isInit) {
+void MiniBallProxy::InitBall(int body, int index, DollInfo* doll) {
     bodyIndex = body;
     miniBallIndex = index;
     isJump = isBallFall = isBallMove = hasJump = false;
     spCollider = GetComponent<engine::SphereCollider>();
     engine::Transform* parent = transform()->parent();
     root_ = parent ? parent->gameObject()->GetComponent<BallRootProxy>() : nullptr;
-    if (!isInit) return;
-    if (DollInfo* doll = DollMgr::Instance().curDollInfo) doll->miniBallDic[GetKey()] = this;
+    if (doll) doll->miniBallDic[GetKey()] = this;
 }
 
 std::string MiniBallProxy::GetKey() const {
@@ -201,10 +200,10 @@ void MiniBallProxy::FallDownBall() {
 }
 
 void MiniBallProxy::SetShowLayer() {
-    gameObject()->SetLayer(engine::LayerMask::Skin);
+    gameObject()->SetLayer(GameLayer::Skin);
 }
 void MiniBallProxy::SetHideLayer() {
-    gameObject()->SetLayer(engine::LayerMask::HitBall);
+    gameObject()->SetLayer(GameLayer::HitBall);
 }
 
 void MiniBallProxy::SetColliderState(bool on) {

@@ -26,14 +26,15 @@ class SphereCollider;
 class Transform;
 }  // namespace engine
 
+class DollInfo;
 class MiniBallProxy;
 
 class BallRootProxy : public engine::Behaviour {
 public:
     /// Bind the part: its balls from the children (each given a trigger sphere, the tag "Ball"
-    /// and a MiniBallProxy, registered in the current doll under its key) until a child has no
-    /// role data, and its bones. dollId is not used.
-    void SetData(engine::Transform* destoryTR, int dollId, const engine::Muscle& muscle, int bodyIndex);
+    /// and a MiniBallProxy, registered in doll's ball map under its key) until a child has no
+    /// role data, and its bones.
+    void SetData(engine::Transform* destoryTR, DollInfo* doll, const engine::Muscle& muscle, int bodyIndex);
     /// A weapon hit on one of the part's balls: push, knock off, maybe break the part.
     void Hit(MiniBallProxy* ball);
     /// Knock one ball off (no push, no break check); nothing if it is already falling.
@@ -87,9 +88,9 @@ public:
 
     /// Take the record's neighbour rings (shared, not copied).
     void InitData(const RoleDataMgr::RoleDataPtr& entry) { data_ = entry; }
-    /// Store the key numbers, reset the fall, find the collider and the part; with isInit,
-    /// register in the current doll's ball map.
-    void InitBall(int body, int index, bool isInit);
+    /// Store the key numbers, reset the fall, find the collider and the part; with a doll,
+    /// register in its ball map.
+    void InitBall(int body, int index, DollInfo* doll);
     std::string GetKey() const;
     /// A copy of the first ring, followed by the second when r − 0.05 > 0 and it is not empty.
     std::vector<std::string> GetNearList(float r, bool isFirst) const;

@@ -5,6 +5,7 @@
 
 #include "engine/base/enum_names.h"
 #include "engine/routine/routine.h"
+#include "game/battle/device_type.h"
 #include "game/core/send.h"
 #include "game/core/singleton.h"
 
@@ -12,10 +13,6 @@ enum class BattleState { Wait = 0, Game = 1, Pause = 2, WaitRevive = 3, GameOver
 ENGINE_ENUM_NAMES(BattleState, {BattleState::Wait, "Wait"}, {BattleState::Game, "Game"}, {BattleState::Pause, "Pause"},
                   {BattleState::WaitRevive, "WaitRevive"}, {BattleState::GameOver, "GameOver"},
                   {BattleState::WaitGameOver, "WaitGameOver"});
-
-/// The screen class by portrait aspect (width / height).
-enum class DeviceType { Phone = 0, PhoneX = 1, Ipad = 2 };
-ENGINE_ENUM_NAMES(DeviceType, {DeviceType::Phone, "Phone"}, {DeviceType::PhoneX, "PhoneX"}, {DeviceType::Ipad, "Ipad"});
 
 class BattleMgr : public Singleton<BattleMgr> {
 public:

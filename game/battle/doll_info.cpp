@@ -61,7 +61,7 @@ void DollInfo::InitChild() {
             }
             auto* cluster = part->gameObject()->GetComponent<BallRootProxy>();
             if (!cluster) cluster = &part->gameObject()->AddComponent<BallRootProxy>();
-            cluster->SetData(destoryTR.Get(), id, *muscle, index);
+            cluster->SetData(destoryTR.Get(), this, *muscle, index);
             ballRootProxyList.emplace_back(cluster);
             if (LinkProxy* link = cluster->linkProxy()) {
                 connectList.push_back(link);

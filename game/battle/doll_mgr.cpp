@@ -3,10 +3,10 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/layers.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/link_proxy.h"
 #include "game/core/co_delegator.h"
+#include "game/core/game_layers.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/local_asset_mgr.h"
 #include "game/levels/level_mgr.h"
@@ -29,7 +29,7 @@ void DollMgr::Init() {
     DollTR = engine::GameObject::Create("DollRoot")->transform();
     // Broken parts and freed bones fall through the ragdoll bodies of the doll that still
     // stands: those are invisible, and debris bouncing off them would bounce off thin air.
-    engine::Physics::IgnoreLayerCollision(engine::LayerMask::Player, engine::LayerMask::Ragdoll);
+    engine::Physics::IgnoreLayerCollision(GameLayer::Player, GameLayer::Ragdoll);
     InitMsg();
 }
 

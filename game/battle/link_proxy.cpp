@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/layers.h"
+#include "game/core/game_layers.h"
 #include "game/core/send.h"
 
 void LinkProxy::TryBreakLink(engine::Transform* destoryTR, bool current) {
@@ -19,7 +19,7 @@ void LinkProxy::TryBreakLink(engine::Transform* destoryTR, bool current) {
 void LinkProxy::Break(engine::Transform* destoryTR) {
     isBreak = true;
     engine::GameObject* go = gameObject();
-    go->SetLayer(engine::LayerMask::Player);
+    go->SetLayer(GameLayer::Player);
     transform()->SetParent(destoryTR, true);
     auto* capsule = go->GetComponent<engine::CapsuleCollider>();
     if (!capsule) capsule = &go->AddComponent<engine::CapsuleCollider>();

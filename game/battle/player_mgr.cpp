@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/core/pointer_arg.h"
 #include "game/weapons/weapon_knife.h"
@@ -53,8 +54,7 @@ void PlayerMgr::UseKnife(engine::Vector2 p) {
     engine::RaycastHit hit;
     if (!CheckHit(ray, hit)) return;
     // The aiming test took the skin first; only skin points give the stroke its depth.
-    if (hit.collider && hit.collider->gameObject()->layer() == engine::LayerMask::Skin)
-        knifeZList.push_back(hit.point.z);
+    if (hit.collider && hit.collider->gameObject()->layer() == GameLayer::Skin) knifeZList.push_back(hit.point.z);
     SetLine(hit.point);
 }
 

@@ -13,7 +13,6 @@
 #include "engine/base/log.h"
 #include "engine/ui/event_system.h"
 #include "game/core/game_state.h"
-#include "game/economy/shop_types.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
 // The two ways a global manager exists: a plain object created on first Instance()
 // (Singleton<T>), and a scene component found in the scene or created on a new object named
 // after T (SingletonComponent<T>). Nothing is ever released: managers live until the process ends.
+// Every plain manager, once created, is listed in Singletons, which can put each back to a fresh
+// one (tests start every run of the game from fresh managers); components go with their scene.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/scene/scene.h"
@@ -14,11 +17,34 @@ public:
     virtual ~ISingleton() = default;
 };
 
+/// The plain managers created so far, each with the way to make it fresh again.
+class Singletons {
+public:
+    using Reset = void (*)();
+    /// Called by Singleton<T> when it creates its instance.
+    static void Add(Reset reset) { Resets().push_back(reset); }
+    /// Every manager created so far becomes a freshly constructed one, in creation order; the
+    /// references handed out stay valid.
+    static void ResetAll() {
+        // By index: a fresh manager may create another on construction, which joins the list.
+        for (std::size_t i = 0; i < Resets().size(); ++i) Resets()[i]();
+    }
+
+private:
+    static std::vector<Reset>& Resets() {
+        static std::vector<Reset> resets;
+        return resets;
+    }
+};
+
 template <typename T>
 class Singleton : public ISingleton {
 public:
     static T& Instance() {
-        if (!_instance) _instance = new T();
+        if (!_instance) {
+            _instance = new T();
+            Singletons::Add([] { *_instance = T(); });
+        }
         return *_instance;
     }
     /// Whether Instance() has been asked for yet (tests, reports).

@@ -1,6 +1,7 @@
 #include "game/ui/adapt_ui.h"
 
 #include "engine/scene/game_object.h"
+#include "game/battle/battle_mgr.h"
 
 void AdaptUI::Awake() {
     rt = gameObject()->rectTransform();
@@ -27,4 +28,8 @@ void AdaptUI::Awake() {
 
 float AdaptUI::GetScale() const {
     return m_deviceType == DeviceType::Ipad && Device() == DeviceType::Ipad ? kIpadScale : 1.0f;
+}
+
+DeviceType AdaptUI::Device() {
+    return BattleMgr::Instance().GetDeviceType();
 }

@@ -7,7 +7,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/scene/component.h"
 #include "engine/scene/transform.h"
-#include "game/battle/battle_mgr.h"
+#include "game/battle/device_type.h"
 
 enum class AdaptType { Move = 0, Scale = 1, ScaleToAnchor = 2 };
 ENGINE_ENUM_NAMES(AdaptType, {AdaptType::Move, "Move"}, {AdaptType::Scale, "Scale"},
@@ -29,5 +29,6 @@ public:
     engine::Ref<engine::RectTransform> rt;
 
 private:
-    static DeviceType Device() { return BattleMgr::Instance().GetDeviceType(); }
+    /// The screen class the battle manager found.
+    static DeviceType Device();
 };

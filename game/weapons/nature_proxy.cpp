@@ -4,8 +4,8 @@
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
-#include "engine/scene/layers.h"
 #include "game/core/co_delegator.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/core/send.h"
 
@@ -95,7 +95,7 @@ void NatureProxy::Update() {
     std::erase_if(inside, [](const auto& c) {
         const engine::Collider* collider = c.Get();
         return !collider || !collider->enabled() || !collider->gameObject()->activeInHierarchy() ||
-               collider->gameObject()->layer() != engine::LayerMask::Skin;
+               collider->gameObject()->layer() != GameLayer::Skin;
     });
     const auto staying = inside;  // a report may knock balls off and change the list
     for (const auto& c : staying)

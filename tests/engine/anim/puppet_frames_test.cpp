@@ -26,6 +26,7 @@
 #include "engine/render/screen.h"
 #include "engine/scene/scene.h"
 #include "puppet_rig.h"
+#include "tests/engine/support/doll_layers.h"
 
 using namespace engine;
 
@@ -66,6 +67,7 @@ TEST(PuppetFramesTest, PushedPuppetStaggersAndRecoversOnScreen) {
     if (!backend || !backend->graphicsReady()) GTEST_SKIP() << "no OpenGL ES 3 context for the headless backend";
     Scene::ResetForTests();
     Time::Reset();
+    engine_test::DollLayers::Register();
     Physics::ResetForTests();
     RegisterPhysicsComponents();
     RegisterAnimAssets();

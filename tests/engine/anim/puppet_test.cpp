@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_registry.h"
 #include "puppet_rig.h"
+#include "tests/engine/support/doll_layers.h"
 
 using namespace engine;
 using namespace scene_test;
@@ -23,6 +24,7 @@ struct PuppetTest : SceneTest {
 
     void SetUp() override {
         SceneTest::SetUp();
+        engine_test::DollLayers::Register();
         Physics::ResetForTests();
         RegisterPhysicsComponents();
         RegisterAnimAssets();

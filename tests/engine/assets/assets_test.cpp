@@ -4,13 +4,15 @@
 
 #include <fstream>
 
+#include "../scene/scene_fixture.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/base/log.h"
 #include "engine/scene/layers.h"
-#include "../scene/scene_fixture.h"
+#include "tests/engine/support/doll_layers.h"
 
 using namespace engine;
+using engine_test::DollLayers;
 using namespace scene_test;
 
 namespace {
@@ -36,6 +38,7 @@ struct AssetsTest : SceneTest {
 
     void SetUp() override {
         SceneTest::SetUp();
+        DollLayers::Name();
         // Per process: ctest runs the cases side by side.
         dir = std::filesystem::path(testing::TempDir()) / ("popdoll_assets_test_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
@@ -84,7 +87,7 @@ TEST_F(AssetsTest, InstantiateBuildsNestedTreeWithSettingsReferencesAndAwake) {
     GameObject* doll = Instantiate(tmpl, parent->transform());
     ASSERT_TRUE(doll);
     EXPECT_EQ(doll->transform()->parent(), parent->transform());
-    EXPECT_EQ(doll->layer(), LayerMask::Skin);
+    EXPECT_EQ(doll->layer(), DollLayers::Skin);
     // Local placement relative to the parent.
     EXPECT_FLOAT_EQ(doll->transform()->position().x, 1);
     EXPECT_FLOAT_EQ(doll->transform()->position().z, 5);

@@ -12,7 +12,7 @@ namespace {
 
 GameObject* BodyBall(const std::string& name, const Vector3& at, float radius, float mass, bool gravity = true) {
     GameObject* go = GameObject::Create(name);
-    go->SetLayer(LayerMask::Player);
+    go->SetLayer(DollLayers::Player);
     go->transform()->SetPosition(at);
     go->AddComponent<SphereCollider>().SetRadius(radius);
     auto& body = go->AddComponent<Rigidbody>();
@@ -82,7 +82,7 @@ struct Arm {
 // A 0.6 m arm hanging from a world anchor at its top (its object sits at its middle).
 Arm HangingArm(const Vector3& at, Rigidbody* from = nullptr) {
     GameObject* go = GameObject::Create("arm");
-    go->SetLayer(LayerMask::Ragdoll);
+    go->SetLayer(DollLayers::Ragdoll);
     go->transform()->SetPosition(at);
     auto& capsule = go->AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.05f);
@@ -266,7 +266,7 @@ std::uint64_t ScriptedMinute(int unrelatedBalls, float* moved) {
     part->transform()->SetPosition({0.4f, 1, 2.6f});
     for (int i = 0; i < 300; ++i)
         PhysicsTest::Ball(part->transform(), "b" + std::to_string(i), {0.02f * (i % 20), 0.02f * (i / 20), 0}, 0.012f);
-    GameObject* blade = PhysicsTest::Box("blade", {0, 1.1f, 2.6f}, {0.04f, 0.5f, 0.2f}, true, LayerMask::Weapon);
+    GameObject* blade = PhysicsTest::Box("blade", {0, 1.1f, 2.6f}, {0.04f, 0.5f, 0.2f}, true, DollLayers::Weapon);
     blade->AddComponent<Counter>(&contacts);
     PhysicsTest::Floor()->AddComponent<Counter>(&contacts);
 

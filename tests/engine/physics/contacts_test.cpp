@@ -21,7 +21,7 @@ struct ContactTest : PhysicsTest {
             GameObject* b = Ball(part->transform(), "b" + std::to_string(i), {0.1f * i, 0, 0}, 0.03f);
             b->AddComponent<ContactJournal>(&journal);
         }
-        blade = Box("blade", {2, 1, 3}, {0.05f, 0.3f, 0.3f}, true, LayerMask::Weapon);
+        blade = Box("blade", {2, 1, 3}, {0.05f, 0.3f, 0.3f}, true, DollLayers::Weapon);
         blade->AddComponent<ContactJournal>(&journal);
     }
     void BladeAt(float x) { blade->transform()->SetPosition({x, 1, 3}); }
@@ -80,7 +80,7 @@ TEST_F(ContactTest, EveryBallUnderTheBladeReports) {
         bool wantsUpdate() const override { return false; }
         void OnTriggerEnter(Collider*) override { ++*n; }
     };
-    blade = Box("blade", {0.12f, 1.2f, 3}, {0.04f, 1, 0.3f}, true, LayerMask::Weapon);
+    blade = Box("blade", {0.12f, 1.2f, 3}, {0.04f, 1, 0.3f}, true, DollLayers::Weapon);
     blade->AddComponent<Counter>(&entered);
     Frame();
     EXPECT_EQ(entered, expected);
@@ -131,7 +131,7 @@ TEST_F(ContactTest, DroppedCapsuleReportsOneCollisionWithTheFloor) {
     GameObject* floor = Floor();
     floor->AddComponent<ContactJournal>(&journal);
     GameObject* limb = GameObject::Create("limb");
-    limb->SetLayer(LayerMask::Player);
+    limb->SetLayer(DollLayers::Player);
     limb->transform()->SetPosition({0.5f, 1, 3});
     auto& capsule = limb->AddComponent<CapsuleCollider>();
     capsule.SetRadius(0.05f);
@@ -170,11 +170,11 @@ TEST_F(ContactTest, EventsReachTheBodysObjectAndTriggersMeetBodies) {
     // A blade passing through a dynamic ragdoll body's capsule.
     journal.clear();
     GameObject* shin = GameObject::Create("shin");
-    shin->SetLayer(LayerMask::Ragdoll);
+    shin->SetLayer(DollLayers::Ragdoll);
     shin->transform()->SetPosition({-1, 1, 3});
     shin->AddComponent<CapsuleCollider>();
     shin->AddComponent<Rigidbody>().SetUseGravity(false);
-    GameObject* blade = Box("blade", {-1.2f, 1, 3}, {0.1f, 0.1f, 0.1f}, true, LayerMask::Weapon);
+    GameObject* blade = Box("blade", {-1.2f, 1, 3}, {0.1f, 0.1f, 0.1f}, true, DollLayers::Weapon);
     blade->AddComponent<ContactJournal>(&journal);
     Frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"blade:enter:shin"}));
@@ -182,23 +182,23 @@ TEST_F(ContactTest, EventsReachTheBodysObjectAndTriggersMeetBodies) {
 
 TEST_F(ContactTest, TheLayerMatrixKeepsLayersApart) {
     BuildRow();
-    Physics::IgnoreLayerCollision(LayerMask::Weapon, LayerMask::Skin);
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(LayerMask::Skin, LayerMask::Weapon));
+    Physics::IgnoreLayerCollision(DollLayers::Weapon, DollLayers::Skin);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(DollLayers::Skin, DollLayers::Weapon));
     BladeAt(0.2f);
     Frame(3);
     EXPECT_TRUE(journal.empty());
-    Physics::IgnoreLayerCollision(LayerMask::Weapon, LayerMask::Skin, false);
+    Physics::IgnoreLayerCollision(DollLayers::Weapon, DollLayers::Skin, false);
     Frame();
     EXPECT_EQ(journal, (std::vector<std::string>{"b2:enter:blade", "blade:enter:b2"}));
 
     // A body on a layer kept apart from the floor falls through it.
     Floor();
     GameObject* ghost = GameObject::Create("ghost");
-    ghost->SetLayer(LayerMask::Player);
+    ghost->SetLayer(DollLayers::Player);
     ghost->transform()->SetPosition({0, 0.5f, 3});
     ghost->AddComponent<SphereCollider>().SetRadius(0.1f);
     ghost->AddComponent<Rigidbody>();
-    Physics::IgnoreLayerCollision(LayerMask::Player, LayerMask::Floor);
+    Physics::IgnoreLayerCollision(DollLayers::Player, DollLayers::Floor);
     Frame(60);
     EXPECT_LT(ghost->transform()->position().y, -1.0f);
 }

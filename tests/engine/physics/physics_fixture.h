@@ -12,10 +12,12 @@
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/support/doll_layers.h"
 
 namespace physics_test {
 
 using namespace engine;
+using engine_test::DollLayers;
 
 /// Contacts as "receiver:hook:other" lines.
 class ContactJournal : public Behaviour {
@@ -41,6 +43,7 @@ struct PhysicsTest : testing::Test {
     void SetUp() override {
         Scene::ResetForTests();
         Time::Reset();
+        DollLayers::Register();
         Physics::ResetForTests();
         sink = Log::AddSink([this](const LogEntry& e) {
             if (e.level == LogLevel::Error) errors.push_back(e.text);
@@ -56,7 +59,7 @@ struct PhysicsTest : testing::Test {
     }
 
     static GameObject* Ball(Transform* parent, const std::string& name, const Vector3& localPosition, float radius,
-                            int layer = LayerMask::Skin) {
+                            int layer = DollLayers::Skin) {
         GameObject* go = GameObject::Create(name, parent);
         go->SetLayer(layer);
         go->transform()->SetLocalPosition(localPosition);
@@ -77,7 +80,7 @@ struct PhysicsTest : testing::Test {
         return go;
     }
 
-    static GameObject* Floor() { return Box("floor", {0, -0.5f, 3}, {20, 1, 20}, false, LayerMask::Floor); }
+    static GameObject* Floor() { return Box("floor", {0, -0.5f, 3}, {20, 1, 20}, false, DollLayers::Floor); }
 
     int sink = 0;
     std::vector<std::string> errors;

@@ -43,8 +43,8 @@ TEST_F(QueryTest, NearestBallOnTheMaskedLayerOnly) {
     part->transform()->SetPosition({0, 1, 3});
     Ball(part->transform(), "near", {0, 0, -0.1f}, 0.05f);
     Ball(part->transform(), "far", {0, 0, 0.1f}, 0.05f);
-    Ball(part->transform(), "knocked", {0, 0, -0.3f}, 0.05f, LayerMask::HitBall);
-    Box("backdrop", {0, 1, 5}, {6, 6, 0.1f}, false, LayerMask::Click);
+    Ball(part->transform(), "knocked", {0, 0, -0.3f}, 0.05f, DollLayers::HitBall);
+    Box("backdrop", {0, 1, 5}, {6, 6, 0.1f}, false, DollLayers::Click);
     Box("crate", {0, 1, 2}, {0.2f, 0.2f, 0.2f}, false, LayerMask::Default);
 
     struct Case {
@@ -114,7 +114,7 @@ TEST_F(QueryTest, AllHitsAlongASegmentComeNearestFirst) {
     part->transform()->SetPosition({0, 1, 0});
     for (const float x : {0.9f, 0.1f, 0.5f, 0.3f, 2.5f})
         Ball(part->transform(), "b" + std::to_string(int(x * 10)), {x, 0, 0}, 0.05f);
-    Ball(part->transform(), "other_layer", {0.7f, 0, 0}, 0.05f, LayerMask::Weapon);
+    Ball(part->transform(), "other_layer", {0.7f, 0, 0}, 0.05f, DollLayers::Weapon);
     Box("wall", {1.5f, 1, 0}, {0.1f, 1, 1}, false, LayerMask::Default);
 
     const auto names = [](const std::vector<RaycastHit>& hits) {

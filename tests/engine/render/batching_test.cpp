@@ -3,12 +3,12 @@
 // is not.
 #include <gtest/gtest.h>
 
-#include "engine/platform/demo_scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "render_fixture.h"
+#include "tools/demo/demo_scene.h"
 
 namespace render_test {
 namespace {

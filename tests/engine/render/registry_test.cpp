@@ -15,16 +15,19 @@
 #include "engine/render/render_registry.h"
 #include "engine/scene/layers.h"
 #include "render_fixture.h"
+#include "tests/engine/support/doll_layers.h"
 
 namespace render_test {
 namespace {
 
 using namespace engine;
+using engine_test::DollLayers;
 using nlohmann::json;
 
 struct RegistryTest : SceneTest {
     void SetUp() override {
         SceneTest::SetUp();
+        DollLayers::Name();
         RegisterBuiltinLoaders();
         RegisterRenderComponents();
         root = std::filesystem::temp_directory_path() / ("popdoll_render_assets_" + std::to_string(::getpid()));
@@ -65,7 +68,7 @@ TEST_F(RegistryTest, SettingsReachTheComponents) {
     auto* camera = go->transform()->Find("Camera")->GetComponent<Camera>();
     EXPECT_FLOAT_EQ(camera->fieldOfView, 40);
     EXPECT_EQ(camera->clearFlags, CameraClearFlags::Depth);
-    EXPECT_EQ(camera->cullingMask, LayerMask::Bit(LayerMask::Default) | LayerMask::Bit(LayerMask::Skin));
+    EXPECT_EQ(camera->cullingMask, LayerMask::Bit(LayerMask::Default) | LayerMask::Bit(DollLayers::Skin));
     auto* ball = go->transform()->Find("Ball")->GetComponent<MeshRenderer>();
     auto* ball2 = go->transform()->Find("Ball2")->GetComponent<MeshRenderer>();
     EXPECT_EQ(ball->mesh(), Mesh::Builtin(PrimitiveType::Sphere).get());

@@ -9,11 +9,11 @@
 
 #include "engine/base/format.h"
 #include "engine/physics/collider.h"
-#include "engine/scene/layers.h"
+#include "game/app/game_components.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_mgr.h"
 #include "game/battle/role_data_mgr.h"
-#include "game/core/game_components.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/levels/level_mgr.h"
 
@@ -51,7 +51,7 @@ DollLab::DollLab(LabSpec spec, GameHarness::Options options) : dir_(NewDir()) {
     DollMgr::Instance().Init();
     if (spec.floor) {
         engine::GameObject* floor = engine::GameObject::Create("floor");
-        floor->SetLayer(engine::LayerMask::Floor);
+        floor->SetLayer(GameLayer::Floor);
         floor->transform()->SetPosition({0, -0.1f, 3.35f});
         floor->AddComponent<engine::BoxCollider>().SetSize({6, 0.2f, 6.7f});
     }

@@ -8,12 +8,12 @@
 #include "engine/base/random.h"
 #include "engine/base/time.h"
 #include "engine/physics/physics.h"
-#include "engine/scene/layers.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_mgr.h"
 #include "game/battle/doll_proxies.h"
 #include "game/battle/link_proxy.h"
 #include "game/battle/role_data_mgr.h"
+#include "game/core/game_layers.h"
 #include "tests/game/battle/doll_lab.h"
 #include "tests/game/support/log_capture.h"
 
@@ -102,7 +102,7 @@ TEST(Doll, ASevenBallPartBreaksOnItsThirdDistinctBall) {
     // The part is out of the doll, on its own small capsule and rigid body, on layer Player.
     engine::Transform* debris = DollMgr::Instance().destoryTR.Get();
     EXPECT_EQ(link->transform()->parent(), debris);
-    EXPECT_EQ(link->gameObject()->layer(), engine::LayerMask::Player);
+    EXPECT_EQ(link->gameObject()->layer(), GameLayer::Player);
     const auto* capsule = link->gameObject()->GetComponent<engine::CapsuleCollider>();
     ASSERT_TRUE(capsule);
     EXPECT_FLOAT_EQ(capsule->radius(), 0.01f);
@@ -322,7 +322,7 @@ TEST(Doll, AKnockedOffBallFallsHopsSlidesAndVanishesOnTheSharedGenerator) {
     EXPECT_EQ(ball.originDir, engine::Vector3(dx, 0, dz));
     EXPECT_NEAR(glm::length(ball.moveDir), 1.0f, 1e-5f);
     EXPECT_FALSE(ball.spCollider->enabled());
-    EXPECT_EQ(ball.gameObject()->layer(), engine::LayerMask::HitBall);
+    EXPECT_EQ(ball.gameObject()->layer(), GameLayer::HitBall);
     EXPECT_EQ(ball.transform()->parent(), DollMgr::Instance().destoryTR.Get());
 
     // Down by 1.5 g × t² × dt a frame until the floor.

@@ -20,24 +20,12 @@
 #include "engine/store/store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
-#include "game/battle/battle_mgr.h"
-#include "game/battle/doll_mgr.h"
-#include "game/battle/player_mgr.h"
-#include "game/battle/role_data_mgr.h"
-#include "game/core/first_scene.h"
+#include "game/app/first_scene.h"
+#include "game/app/launch.h"
 #include "game/core/game_state_mgr.h"
-#include "game/core/launch.h"
-#include "game/core/object_pool.h"
-#include "game/core/send.h"
-#include "game/economy/currency_mgr.h"
-#include "game/economy/rate_mgr.h"
+#include "game/core/singleton.h"
 #include "game/economy/settings_mgr.h"
-#include "game/economy/shop_mgr.h"
-#include "game/levels/level_mgr.h"
-#include "game/platform/ad_manager.h"
 #include "game/ui/window_mgr.h"
-#include "game/weapons/bullet_mgr.h"
-#include "game/weapons/weapon_mgr.h"
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
@@ -90,8 +78,10 @@ void GameHarness::ResetGlobals() {
     engine::Tweens::KillAllForTests();
     engine::Captions::Use("", {});
     SettingsMgr::runLanguage.clear();
-    Send::Instance().ClearForTests();
-    WindowMgr::Instance().ClearForTests();
+    // Every manager the game has made is fresh before the scene goes (the bus has no handler to
+    // see its teardown) and again after it (nothing the teardown left in a manager survives);
+    // start-up initialises them again, one per frame.
+    Singletons::ResetAll();
     engine::Scene::ResetForTests();
     engine::Physics::ResetForTests();
     engine::Time::Reset();
@@ -99,18 +89,7 @@ void GameHarness::ResetGlobals() {
     engine::Application::ResetQuit();
     engine::Input::Reset();
     engine::EventSystem::Current().Reset();
-    ObjectPool::Instance().Clear();
-    // Fresh managers: start-up initialises them again, one per frame.
-    GameStateMgr::Instance() = GameStateMgr();
-    BattleMgr::Instance() = BattleMgr();
-    RoleDataMgr::Instance() = RoleDataMgr();
-    DollMgr::Instance() = DollMgr();
-    LevelMgr::Instance() = LevelMgr();
-    CurrencyMgr::Instance() = CurrencyMgr();
-    RateMgr::Instance() = RateMgr();
-    PlayerMgr::Instance() = PlayerMgr();
-    WeaponMgr::Instance() = WeaponMgr();
-    BulletMgr::Instance() = BulletMgr();
+    Singletons::ResetAll();
 }
 
 void GameHarness::Boot() {

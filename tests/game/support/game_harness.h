@@ -44,7 +44,8 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     /// Everything the harness resets before and after a run: the scene, time, physics, routines,
-    /// tweens, input, the bus, the windows, the pool and the game's managers.
+    /// tweens, input and every manager the game has made (Singletons: the bus, the windows, the
+    /// pool and the rest).
     static void ResetGlobals();
 
     /// Build the first scene and run until start-up has finished (the main menu is up).

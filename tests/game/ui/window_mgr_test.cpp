@@ -12,7 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/ui/selectable.h"
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_mgr.h"
 

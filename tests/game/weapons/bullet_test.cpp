@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/physics/collider.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/refdata/ref_weapon.h"
 #include "game/weapons/weapon_gun.h"
@@ -33,7 +34,7 @@ protected:
         std::vector<engine::GameObject*> balls;
         for (int i = 0; i < 3; ++i) {
             engine::GameObject* ball = engine::GameObject::Create("ball" + std::to_string(i), row->transform());
-            ball->SetLayer(engine::LayerMask::Skin);
+            ball->SetLayer(GameLayer::Skin);
             ball->transform()->SetPosition({kRowX, 1.0f, 2.0f + 0.5f * static_cast<float>(i)});
             auto& collider = ball->AddComponent<engine::SphereCollider>();
             collider.SetIsTrigger(true);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/math.h"
+#include "game/core/game_layers.h"
 #include "game/core/object_pool.h"
 #include "game/core/sound_mgr.h"
 #include "game/weapons/weapon_gun.h"
@@ -223,7 +224,7 @@ TEST_F(GunTest, ABallThatStaysInAStreamIsHitAgainEveryPointTwoSeconds) {
     for (const engine::Vector3& at : {muzzle->position() + muzzle->forward() * 2.0f,
                                       muzzle->position() + muzzle->forward() * 3.0f + muzzle->right() * 0.25f}) {
         engine::GameObject* ball = engine::GameObject::Create("StayingBall");
-        ball->SetLayer(engine::LayerMask::Skin);
+        ball->SetLayer(GameLayer::Skin);
         ball->transform()->SetPosition(at);
         auto& sphere = ball->AddComponent<engine::SphereCollider>();
         sphere.SetRadius(0.04f);

@@ -2,6 +2,7 @@
 // family's flight (aim by drag, 0.75 s, spin, back after regrowth), the grenade's curve and burst,
 // and the aiming marker they show while ready.
 #include "game/battle/battle_mgr.h"
+#include "game/core/game_layers.h"
 #include "game/ui/battle_window.h"
 #include "game/ui/window_mgr.h"
 #include "game/weapons/weapon_thrown.h"
@@ -175,7 +176,7 @@ TEST_F(ThrownTest, GrenadeAimedAtTheDollLandsOnTheBodyPoint) {
     // At rest the grenade points at the doll: the ring finds the body.
     const engine::Vector3 target = grenade->lineHitInfo.point;
     ASSERT_NE(grenade->lineHitInfo.collider, nullptr);
-    EXPECT_EQ(grenade->lineHitInfo.collider->gameObject()->layer(), engine::LayerMask::Skin);
+    EXPECT_EQ(grenade->lineHitInfo.collider->gameObject()->layer(), GameLayer::Skin);
     game->Release(Centre());
     game->Frame();
     EXPECT_FALSE(grenade->isReady);

@@ -1,4 +1,4 @@
-#include "game/core/auto_player.h"
+#include "game/app/auto_player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "engine/ui/selectable.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
+#include "game/core/game_layers.h"
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/economy/currency_mgr.h"
@@ -137,7 +138,7 @@ std::string AutoPlayer::DescribeRemnant() {
     int left = 0;
     engine::Vector3 lo(1e9f), hi(-1e9f);
     for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
-        if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
+        if (!ball->enabled() || ball->gameObject()->layer() != GameLayer::Skin) continue;
         const engine::Vector3 p = ball->transform()->position();
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -331,7 +332,7 @@ bool AutoPlayer::Fight(std::uint64_t frame) {
     // A ball still on the doll, seen on screen.
     std::vector<engine::Vector2> targets;
     for (engine::SphereCollider* ball : doll->ItemGO()->GetComponentsInChildren<engine::SphereCollider>()) {
-        if (!ball->enabled() || ball->gameObject()->layer() != engine::LayerMask::Skin) continue;
+        if (!ball->enabled() || ball->gameObject()->layer() != GameLayer::Skin) continue;
         // Every ball still on the doll counts, on a part lying on the floor too.
         const engine::Vector3 world = ball->transform()->position();
         const engine::Vector3 p = camera->WorldToScreenPoint(world);

@@ -1,4 +1,4 @@
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +9,7 @@
 #include "engine/render/render_registry.h"
 #include "engine/ui/ui_registry.h"
 #include "game/battle/battle_components.h"
+#include "game/core/game_layers.h"
 #include "game/ui/ui_root_two_d.h"
 #include "game/ui/window_components.h"
 #include "game/ui/window_info.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterGameLayers();
     engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterAnimAssets();

@@ -1,6 +1,6 @@
 // The demo scene: procedural textures, a doll of balls in rings along its body parts, and a 2D
 // layer drawn straight with the 2D primitives.
-#include "engine/platform/demo_scene.h"
+#include "tools/demo/demo_scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +19,11 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
-#include "engine/scene/layers.h"
 
-namespace engine::demo {
+namespace demo {
+
+using namespace engine;
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -222,14 +224,12 @@ GameObject* BuildDemoScene(int targetBalls) {
     floorMaterial->mainTexture = FloorTexture();
     floorMaterial->mainTextureScale = {3, 3.35f};
     floorMaterial->smoothness = 0.15f;
-    GameObject* floor = Primitive("Floor", PrimitiveType::Cube, rt, {0, -0.05f, 3.35f}, {6, 0.1f, 6.7f}, floorMaterial);
-    floor->SetLayer(LayerMask::Floor);
+    Primitive("Floor", PrimitiveType::Cube, rt, {0, -0.05f, 3.35f}, {6, 0.1f, 6.7f}, floorMaterial);
 
     auto backdropMaterial = Material::Create("Backdrop", ShaderKind::Unlit);
     backdropMaterial->mainTexture = BackdropTexture();
     backdropMaterial->castShadows = false;
-    GameObject* backdrop = Primitive("Backdrop", PrimitiveType::Quad, rt, {0, 3.5f, 6.7f}, {16, 9, 1}, backdropMaterial);
-    backdrop->SetLayer(LayerMask::Click);
+    Primitive("Backdrop", PrimitiveType::Quad, rt, {0, 3.5f, 6.7f}, {16, 9, 1}, backdropMaterial);
 
     auto spotMaterial = Material::Create("Spot", ShaderKind::Unlit, Color(1, 0.85f, 0.55f, 0.8f));
     spotMaterial->blend = BlendMode::Transparent;
@@ -259,7 +259,6 @@ GameObject* BuildDemoScene(int targetBalls) {
         const Color base = part.material == 0 ? skin->color : cloth->color;
         for (const Vector3& p : Rings(part, spacing)) {
             GameObject* ball = GameObject::Create("Ball", partObject->transform());
-            ball->SetLayer(LayerMask::Skin);
             ball->transform()->SetLocalPosition(p);
             ball->transform()->SetLocalScale(Vector3(ballScale));
             auto& renderer = ball->AddComponent<MeshRenderer>();
@@ -436,4 +435,4 @@ void DemoScene::Draw(Canvas2D& canvas) {
     shadowed(UiRect(60, 40, 600, 40), caption, 22, Color(1, 1, 1, 0.9f));
 }
 
-}  // namespace engine::demo
+}  // namespace demo

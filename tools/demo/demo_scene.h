@@ -15,9 +15,9 @@ class GameObject;
 class ParticleSystem;
 }
 
-namespace engine::demo {
+namespace demo {
 
-class DemoScene : public Behaviour {
+class DemoScene : public engine::Behaviour {
 public:
     void OnEnable() override;
     void OnDisable() override;
@@ -27,17 +27,17 @@ public:
     int ballCount() const { return ballCount_; }
     /// Screen rectangle (pixels, lower-left origin) of the Chinese title, and how many glyphs it
     /// drew the last time the overlay was drawn.
-    Rect chineseLabelRect() const;
+    engine::Rect chineseLabelRect() const;
     int chineseLabelGlyphs() const { return chineseGlyphs_; }
     /// The button's screen rectangle and how often it was clicked.
-    Rect buttonRect() const;
+    engine::Rect buttonRect() const;
     int clicks() const { return clicks_; }
 
 private:
-    friend GameObject* BuildDemoScene(int);
-    void Draw(Canvas2D& canvas);
+    friend engine::GameObject* BuildDemoScene(int);
+    void Draw(engine::Canvas2D& canvas);
     float UiScale() const;
-    Rect UiRect(float x, float y, float w, float h) const;  ///< reference 720 × 1280 space to pixels
+    engine::Rect UiRect(float x, float y, float w, float h) const;  ///< reference 720 × 1280 space to pixels
 
     int overlay_ = 0;
     int ballCount_ = 0;
@@ -46,13 +46,13 @@ private:
     bool pressed_ = false;
     float pressTime_ = 0;
     float time_ = 0;
-    Transform* doll_ = nullptr;
-    ParticleSystem* sparks_ = nullptr;
+    engine::Transform* doll_ = nullptr;
+    engine::ParticleSystem* sparks_ = nullptr;
 };
 
 /// Build the demo into the current scene: camera, light, floor, backdrop, doll, line, sparks and
 /// the 2D layer. targetBalls sets the doll's ball count roughly (benchmarks ask for 24,000).
 /// Returns the root object (its DemoScene component has the figures above).
-GameObject* BuildDemoScene(int targetBalls = 1500);
+engine::GameObject* BuildDemoScene(int targetBalls = 1500);
 
-}  // namespace engine::demo
+}  // namespace demo

@@ -19,7 +19,7 @@
 #include "game/ui/shop_window.h"
 #include "game/ui/window_mgr.h"
 #include "game/weapons/weapon_mgr.h"
-#include "tests/game/gameover/gameover_fixture.h"
+#include "tests/game/ui/gameover_fixture.h"
 
 namespace {
 

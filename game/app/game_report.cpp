@@ -1,14 +1,14 @@
-#include "game/core/game_report.h"
+#include "game/app/game_report.h"
 
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "game/app/launch.h"
 #include "game/battle/ball_cluster.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
 #include "game/core/game_state_mgr.h"
-#include "game/core/launch.h"
 #include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
 #include "game/economy/settings_mgr.h"

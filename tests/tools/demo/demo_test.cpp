@@ -7,7 +7,6 @@
 
 #include "engine/base/time.h"
 #include "engine/platform/backend.h"
-#include "engine/platform/demo_scene.h"
 #include "engine/platform/input.h"
 #include "engine/platform/input_script.h"
 #include "engine/platform/screenshots.h"
@@ -18,8 +17,9 @@
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "tools/demo/demo_scene.h"
 
-namespace platform_test {
+namespace demo_test {
 namespace {
 
 using namespace engine;
@@ -105,4 +105,4 @@ TEST_F(DemoTest, ScriptedTapClicksTheButtonAndPulsesHaptics) {
 }
 
 }  // namespace
-}  // namespace platform_test
+}  // namespace demo_test

@@ -10,7 +10,7 @@
 #include "game/core/object_pool.h"
 #include "game/ui/anim_text.h"
 #include "game/ui/offer_windows.h"
-#include "tests/game/gameover/gameover_fixture.h"
+#include "tests/game/ui/gameover_fixture.h"
 
 namespace {
 

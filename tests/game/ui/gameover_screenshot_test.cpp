@@ -8,7 +8,7 @@
 #include "game/refdata/ref_data_mgr.h"
 #include "game/ui/offer_windows.h"
 #include "game/weapons/weapon_mgr.h"
-#include "tests/game/ui_windows/window_shot.h"
+#include "tests/game/ui/window_shot.h"
 
 namespace windows_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/launch.h"
+#include "game/app/launch.h"
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
