@@ -15,7 +15,7 @@
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
 #include "game/battle/doll_mgr.h"
-#include "game/core/auto_player.h"
+#include "game/app/auto_player.h"
 #include "game/core/local_save.h"
 #include "game/core/send.h"
 #include "game/weapons/weapon_mgr.h"
