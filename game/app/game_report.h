@@ -2,7 +2,7 @@
 // the developer overlay's live figures (the doll's balls, projectiles, the pool).
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "engine/platform/dev_overlay.h"
