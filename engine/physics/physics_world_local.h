@@ -134,6 +134,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
 
+    // Records by id, each with its free list of ids to reuse (a collider's generation tells a new
+    // holder of its id from an old one).
     std::vector<ColliderRec> colliders;
     std::vector<ColliderId> freeColliders;
     std::vector<BodyRec> bodies;
@@ -143,18 +145,20 @@ struct PhysicsWorld::Impl {
     std::vector<JointRec> joints;
     std::vector<JointId> freeJoints;
     std::map<float, std::unique_ptr<btSphereShape>> ballShapes;  // one shared shape per radius
+    // What Flush brings up to date before the next step or query.
     std::vector<GroupId> dirtyGroups;
     std::vector<BodyId> dirtyBodies;
 
+    // Pairs and the step's contacts (physics_world_pairs.cpp).
     std::vector<PairState> pairs;
     std::unordered_map<std::uint64_t, std::uint32_t> pairIndex;
     std::vector<Vector3> velocityBefore;  // per body, at the start of the step
     std::vector<TriggerEvent> triggerEvents;
     std::vector<CollisionEvent> collisionEvents;
-    std::uint64_t step = 0;
-    std::uint32_t layerRevision = 0;
+    std::uint64_t step = 0;  // steps taken; a pair met in this step holds it in lastStep
+
+    std::uint32_t layerRevision = 0;               // the layer matrix's revision the filters were made from
     mutable std::vector<const btDbvtNode*> stack;  // the ball-tree walks' work list
-    std::unique_ptr<btRigidBody> fixedBody;        // anchors joints to the world
 
     const CollisionMatrix& layers = CollisionMatrix::Instance();
 
