@@ -1,6 +1,9 @@
 // Colliders: where each one lives in Bullet (a loose object of its own, a child of its body's
 // compound, or a ball in its group) and how it moves, changes layer and leaves. A collider id
 // stays valid until it is destroyed; its generation tells later holders of the id apart.
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+
 #include <algorithm>
 
 #include "engine/physics/physics_world_local.h"
