@@ -1,6 +1,7 @@
 // Trigger overlaps, tested exactly: trigger pairs never reach Bullet's narrow phase (a compound's
 // shared manifold keeps four points, so most balls under a blade would go unseen). A group's ball
-// tree is walked for the bounds of the other shape, or of each ball of the smaller group.
+// tree is walked for the bounds of the other shape, or for each ball of the smaller group; other
+// trigger pairs are tested collider against collider. Each overlap found is Touched (physics_world_pairs.cpp).
 #include <utility>
 
 #include "engine/physics/physics_world_local.h"
