@@ -63,7 +63,10 @@ void WriteDolls(const std::filesystem::path& out, const std::vector<int>& codes,
         const DollModel& m = models[i];
         const std::string name = DollName(m.design.code);
         WriteText(out / "Prefab" / "Role" / (name + ".json"), DollTemplateJson(m));
-        WriteText(out / "Level" / (name + ".json"), DollDataJson(ComputeRings(m)));
+        // The compact doll data only: the game reads it without parsing; the text form of
+        // earlier builds would be 50 MB nobody reads, so it goes.
+        WriteText(out / "Level" / (name + ".bytes"), DollDataFile(ComputeRings(m)));
+        std::filesystem::remove(out / "Level" / (name + ".json"));
         if (m.design.reward) WriteText(out / "Prefab" / "UIRole" / ("UI" + name + ".json"), UIDollTemplateJson(m));
     });
     std::vector<const DollModel*> all;

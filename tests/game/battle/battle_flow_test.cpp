@@ -399,7 +399,7 @@ TEST(BattleReplay, TheSameSeedAndHitsReplayExactly) {
         DollInfo* doll = DollMgr::Instance().curDollInfo;
         for (int hit = 0; hit < 12; ++hit) {
             // The ball at a fixed key each time (the doll data keys are the same in both runs).
-            const auto it = doll->miniBallDic.find(std::to_string(hit % 14) + "_" + std::to_string(3 + hit));
+            const auto it = doll->miniBallDic.find(MakeBallKey(hit % 14, 3 + hit));
             if (it != doll->miniBallDic.end() && !it->second->isBallFall)
                 Send::SendMsg(SendType::BulletHit, {it->second->gameObject(), 0.15f});
             game.Frames(5);
