@@ -269,6 +269,8 @@ void DollInfo::ClearData() {
     for (const engine::Ref<BallRootProxy>& ref : ballRootProxyList)
         if (BallRootProxy* cluster = ref.Get()) cluster->ResetBall();
     ballRootProxyList.clear();
+    // Out of the debris and the instance before they go.
+    DollFrame::Recycle(pooledBalls);
     if (engine::Transform* debris = destoryTR.Get()) {
         const std::vector<engine::Transform*> children = debris->children();
         for (engine::Transform* child : children) engine::Object::DestroyImmediate(child->gameObject());

@@ -15,6 +15,7 @@
 #include "engine/base/enum_names.h"
 #include "engine/scene/game_object.h"
 #include "game/battle/ball_key.h"
+#include "game/battle/doll_frame.h"
 #include "game/battle/role_data_mgr.h"
 
 class AnimCallBack;
@@ -103,6 +104,8 @@ public:
     /// The balls reached by the current area hit (hitBallOrder keeps the order they were reached).
     BallKeyMap<MiniBallProxy*> hitBallDic;
     std::vector<MiniBallProxy*> hitBallOrder;
+    /// The balls the doll's frame took from the pool; they go back at the teardown.
+    std::vector<DollFrame::PooledBall> pooledBalls;
     /// A ball of the doll being bound files itself under its key and its doll data record.
     void RegisterBall(MiniBallProxy& ball);
 

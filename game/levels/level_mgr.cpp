@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer_component.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/local_asset_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
@@ -113,9 +114,13 @@ void LevelMgr::CreateLevel(bool isInit) {
     if (m == lastMatIndex) m = m + 1 > MAX_MAT ? 1 : m + 1;
     lastMatIndex = m;
     SettingsMgr::Instance()->PlaySound(BackdropMusic(m), true);  // each family of backdrops has its tune
+    if (SettingsMgr::Instance()->OpenMusic() && !keptTunes_.count(m))
+        keptTunes_[m] = engine::Resources::Load<engine::AudioClip>(std::string(LocalAssetMgr::basic_music) +
+                                                                   engine::ToString(BackdropMusic(m)));
     if (engine::GameObject* bg = bgGO.Get()) {
         if (auto* mr = bg->GetComponent<engine::RendererComponent>()) {
             auto material = ObjectPool::Instance().GetObj<engine::Material>("Materials", engine::Format("bg{0}", m));
+            if (material) keptBackdrops_[m] = material;
             if (material) mr->SetSharedMaterial(std::move(material));
         }
     }

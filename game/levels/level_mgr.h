@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,11 @@ public:
     std::vector<int> normalList;              ///< normal layouts 1 … 38 without the multiples of 3
 
 private:
+    /// Backdrops and their tunes once shown stay loaded: a stage change picks another, and
+    /// decoding its picture and tune again each time would cost the change a frame.
+    std::map<int, std::shared_ptr<void>> keptBackdrops_;
+    std::map<int, std::shared_ptr<void>> keptTunes_;
+
     using Handler = void (LevelMgr::*)(const MsgArgs&);
     /// Every message handled, in registration order.
     static const std::vector<std::pair<SendType, Handler>>& Handlers();
