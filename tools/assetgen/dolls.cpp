@@ -17,6 +17,9 @@
 namespace assetgen {
 namespace {
 
+// The doll the loading screen shows ("Atlas/Loading/Doll1002").
+constexpr int kLoadingDoll = 1002;
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream f(file, std::ios::binary);
@@ -72,6 +75,8 @@ void WriteDolls(const std::filesystem::path& out, const std::vector<int>& codes,
     std::vector<const DollModel*> all;
     for (const DollModel& m : models) all.push_back(&m);
     WriteDollAtlas(out / "Atlas" / "Dolls", all);
+    for (const DollModel& m : models)
+        if (m.design.code == kLoadingDoll) WriteOneDollAtlas(out / "Atlas" / "Loading", m);
 }
 
 }  // namespace assetgen
