@@ -32,6 +32,7 @@ void Launch::Awake() {
 }
 
 void Launch::InitClient() {
+    LevelMgr::PrefetchScenery();  // decoded on worker threads while the loading screen comes up
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     engine::Routines::Start(*this, InitLogic(), "InitLogic");

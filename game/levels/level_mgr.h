@@ -97,6 +97,10 @@ public:
     bool IsShowTryWeapon() const { return m_isShowTryWeapon; }
     void SetIsShowTryWeapon(bool value);
 
+    /// Start decoding the scenery's pictures (the floor, the backdrops) on worker threads, so
+    /// that Init, some frames later, finds them decoded.
+    static void PrefetchScenery();
+
     /// Whether the level just won or skipped was a VIP level.
     bool IsVip() const { return isVip_; }
     void SetIsVip(bool value) { isVip_ = value; }
