@@ -4,13 +4,17 @@
 //   knocked-off balls falling and sliding, the debris under physics; the budget is 10 % of a
 //   16.7 ms frame;
 // - one HitPart of radius 0.5 (ten levels of spread) on a whole doll;
+// - the win: the worst frame from the last hit until the game-over window is open (the first win
+//   of the run, in a fresh process, so that nothing of the win has been loaded by an earlier one);
 // - the stage rebuild: ClearComplete until the next doll is bound (template and doll data loaded
 //   from disk, as after a restart), and the frame after it, when the physics files the new
 //   doll's colliders; the game waits 0.2 s before the rebuild.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "bench/support/booted_game.h"
@@ -30,6 +34,7 @@
 #include "game/core/game_state_mgr.h"
 #include "game/core/send.h"
 #include "game/levels/level_mgr.h"
+#include "game/ui/window_mgr.h"
 
 namespace {
 
@@ -100,6 +105,44 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["partsBrokenPerRound"] = static_cast<double>(broken) / std::max(1, rounds - (fresh ? 0 : 1));
 }
 BENCHMARK(BM_BattleFrame)->Arg(kBiggest)->Arg(kTwoThousand)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// Each iteration wins once (the win posted as the doll's last hit posts it, in a battle frame) and
+// runs the frames until the game-over window has been open one frame. Only the first iteration
+// of the process sees a first win: worstFirstWinMs is its worst frame, worstLaterWinMs that of the
+// other wins; the time is their mean.
+void BM_WinFrames(benchmark::State& state) {
+    Boot();
+    double firstWorst = -1, laterWorst = 0;
+    const auto time = [](auto&& f) {
+        const auto begin = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rebuild(kTwoThousand);
+        GameStateMgr::Instance().SwitchState(GameState::Battle);
+        // A battle takes seconds; the frames here run faster than the clock, so the clock is let run.
+        for (int i = 0; i < 10; ++i) Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.ResumeTiming();
+        double round = time([] {
+            Send::SendMsg(SendType::GameWin);
+            Frame();
+        });
+        for (int i = 0; i < 150 && !WindowMgr::Instance().IsOpen("GameOverWindow"); ++i)
+            round = std::max(round, time(Frame));
+        round = std::max(round, time(Frame));  // the window's first frame open
+        state.PauseTiming();
+        (firstWorst < 0 ? firstWorst : laterWorst) = std::max(firstWorst < 0 ? 0.0 : laterWorst, round);
+        WindowMgr::Instance().CloseWindow("GameOverWindow");
+        GameStateMgr::Instance().SwitchState(GameState::Main);
+        state.ResumeTiming();
+    }
+    state.counters["worstFirstWinMs"] = firstWorst;
+    state.counters["worstLaterWinMs"] = laterWorst;
+}
+BENCHMARK(BM_WinFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HitPartRadius05(benchmark::State& state) {
     Boot();

@@ -1,7 +1,8 @@
-// What a stage build costs for a 2,000-ball doll: loading its doll data file and building the table
-// from ball key to neighbour rings, and instantiating its template (with the physics and animation
-// components registered; components the engine does not know yet are skipped, their log silenced).
-// The game has 0.2 s between stages; the aim is under 5 ms for both together.
+// What a stage build costs for a 2,000-ball doll: loading its doll data file (the text form and the
+// compact file the game reads) and building the table from ball key to neighbour rings, and
+// instantiating its template (with the physics and animation components registered; components
+// the engine does not know yet are skipped, their log silenced). The game has 0.2 s between
+// stages; the aim is under 5 ms for both together.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/physics_registry.h"
 #include "engine/scene/scene.h"
+#include "game/battle/role_data_file.h"
 #include "tools/assetgen/doll_data.h"
 #include "tools/assetgen/doll_template.h"
 
@@ -47,8 +50,11 @@ struct Files {
         balls = model.BallCount();
         std::ofstream(dir / "Prefab/Role" / ("Doll" + std::to_string(kCode) + ".json"), std::ios::binary)
             << assetgen::DollTemplateJson(model);
+        const std::vector<assetgen::BallRings> rings = assetgen::ComputeRings(model);
         std::ofstream(dir / "Level" / ("Doll" + std::to_string(kCode) + ".json"), std::ios::binary)
-            << assetgen::DollDataJson(assetgen::ComputeRings(model));
+            << assetgen::DollDataJson(rings);
+        std::ofstream(dir / "Level" / ("Doll" + std::to_string(kCode) + ".bytes"), std::ios::binary)
+            << assetgen::DollDataFile(rings);
         engine::Resources::SetRoot(dir);
         engine::RegisterPhysicsComponents();
         engine::RegisterAnimAssets();
@@ -84,6 +90,22 @@ void BM_LoadDollData(benchmark::State& state) {
     state.counters["fileKB"] = static_cast<double>(fs::file_size(file)) / 1024.0;
 }
 BENCHMARK(BM_LoadDollData)->Unit(benchmark::kMillisecond);
+
+// The compact file the game reads: read whole and decoded, no text parsed.
+void BM_LoadDollDataCompact(benchmark::State& state) {
+    Files& f = Shared();
+    const fs::path file = f.dir / "Level" / ("Doll" + std::to_string(kCode) + ".bytes");
+    std::size_t records = 0;
+    for (auto _ : state) {
+        const std::string bytes = engine::ReadFileText(file).value();
+        const std::optional<role_data_file::Contents> contents = role_data_file::Decode(bytes, nullptr);
+        records = contents ? contents->size() : 0;
+        benchmark::DoNotOptimize(contents);
+    }
+    state.counters["balls"] = static_cast<double>(records);
+    state.counters["fileKB"] = static_cast<double>(fs::file_size(file)) / 1024.0;
+}
+BENCHMARK(BM_LoadDollDataCompact)->Unit(benchmark::kMillisecond);
 
 void BM_InstantiateDoll(benchmark::State& state) {
     Files& f = Shared();

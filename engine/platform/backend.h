@@ -20,7 +20,7 @@ class ScreenshotSchedule;
 
 struct BackendOptions {
     bool headless = false;
-    int width = 540;   ///< window pixels (portrait by default)
+    int width = 540;  ///< window pixels (portrait by default)
     int height = 960;
     std::string title = "Popdoll";
 };
@@ -30,7 +30,8 @@ public:
     virtual ~PlatformBackend() = default;
 
     virtual bool headless() const = 0;
-    /// A GL context exists and the renderer compiled its programs.
+    /// A GL context exists and the renderer compiled its programs. Headless, the context is made
+    /// on demand: by the first call of this (or of ShouldRender with a capture pending).
     virtual bool graphicsReady() const = 0;
     /// Window, pointer, key and text events since the last call go into Input (the caller has
     /// started Input's frame); quit asks Application to quit; resizes update Screen.
@@ -45,7 +46,8 @@ public:
 
 /// Open the backend: SDL video, the window and its GL ES 3.0 context, then the renderer. A
 /// desktop window that cannot open returns null (with an error line); a headless backend always
-/// comes up, drawing nothing (with an error line) when no GL context can be had.
+/// comes up, with no video until it first draws, and draws nothing (with an error line) when no
+/// GL context can be had then.
 std::unique_ptr<PlatformBackend> CreateBackend(const BackendOptions& options);
 inline std::unique_ptr<PlatformBackend> CreateBackend(bool headless, int width, int height) {
     BackendOptions options;

@@ -1,7 +1,9 @@
 // The SDL2 backends. Desktop: a resizable high-DPI window with a GL ES 3.0 context, vsync, the
 // mouse button or first finger as the pointer, F11 for fullscreen, rendering paused while
 // minimised. Headless: the offscreen video driver (EGL + Mesa, no display server), no input of
-// its own, drawing only the frames that are captured.
+// its own, drawing only the frames that are captured. A headless run starts no video at all: the
+// offscreen window and its context (and the 100 MB of GL libraries behind them) are made when a
+// frame is first captured, or when a caller asks whether graphics are ready.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -52,11 +54,18 @@ public:
 
     bool Open();
     bool headless() const override { return options_.headless; }
-    bool graphicsReady() const override { return Renderer::Get().ready(); }
+    /// Headless, the first call makes the offscreen context (once: a failure is not retried).
+    bool graphicsReady() const override {
+        if (options_.headless && !graphicsTried_) {
+            graphicsTried_ = true;
+            const_cast<SdlBackend*>(this)->OpenGraphics();
+        }
+        return Renderer::Get().ready();
+    }
     void PollEvents() override;
     bool ShouldRender() const override {
-        if (!graphicsReady()) return false;
-        return options_.headless ? Screen::capturePending() : !minimised_;
+        if (options_.headless) return Screen::capturePending() && graphicsReady();
+        return graphicsReady() && !minimised_;
     }
     void Present() override {
         if (window_ && context_) SDL_GL_SwapWindow(window_);
@@ -65,6 +74,9 @@ public:
     bool fullscreen() const override { return fullscreen_; }
 
 private:
+    /// SDL video, the window and its context, then the renderer; false when a desktop window
+    /// can't be had (a headless run carries on without drawing, with an error line).
+    bool OpenGraphics();
     bool CreateWindowAndContext(bool multisample);
     void UpdateScreenSize();
     Vector2 ToPixels(float windowX, float windowY) const;
@@ -79,6 +91,7 @@ private:
     SDL_FingerID finger_ = 0;
     bool fingerActive_ = false;
     int fingersDown_ = 0;
+    mutable bool graphicsTried_ = false;  ///< headless: the context has been asked for
 };
 
 SdlBackend::~SdlBackend() {
@@ -143,6 +156,14 @@ bool SdlBackend::Open() {
     // Touches arrive as touches; SDL's imitation mouse events would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!options_.headless) return OpenGraphics();
+    // The size and density the offscreen window will have, for everything laid out before it.
+    Screen::SetSize(options_.width, options_.height);
+    Screen::SetDpi(96.0f);
+    return true;
+}
+
+bool SdlBackend::OpenGraphics() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (!options_.headless) {
             Log::Error("window: SDL video could not start ({}); try --headless", SDL_GetError());

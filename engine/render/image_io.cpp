@@ -16,7 +16,8 @@ namespace engine::render {
 Image ReadImageFile(const std::string& path, std::string* error) {
     Image image;
     int channels = 0;
-    stbi_set_flip_vertically_on_load(1);
+    // Per thread: textures may be decoded ahead on worker threads.
+    stbi_set_flip_vertically_on_load_thread(1);
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
     if (!data) {
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";

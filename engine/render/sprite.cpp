@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -29,13 +28,32 @@ Vector2 Sprite::Uv(float fx, float fy) const {
     return {(rect.x + rect.width * fx) / texture->width(), (rect.y + rect.height * fy) / texture->height()};
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
+namespace {
+
+std::unordered_map<std::string, std::shared_ptr<SpriteAtlas>>& AtlasCache() {
     static std::unordered_map<std::string, std::shared_ptr<SpriteAtlas>> cache;
+    return cache;
+}
+
+// PATH or PATH.png → PATH.
+std::string Stem(const std::string& path) {
+    std::string stem = path;
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    return stem;
+}
+
+}  // namespace
+
+void SpriteAtlas::Prefetch(const std::string& path) {
+    if (!AtlasCache().count(path)) Texture::Prefetch(Stem(path) + ".png");
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
+    auto& cache = AtlasCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->name_ = path;
-    std::string stem = path;
-    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+    const std::string stem = Stem(path);
     atlas->texture_ = Texture::Load(stem + ".png");
     const std::string jsonPath = stem + ".json";
     std::ifstream in(jsonPath);

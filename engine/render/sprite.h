@@ -43,6 +43,8 @@ class SpriteAtlas {
 public:
     /// Load PATH.png with PATH.json (PATH may end in .png or not), cached by path.
     static std::shared_ptr<SpriteAtlas> Load(const std::string& path);
+    /// Start decoding the atlas's picture ahead of its Load (Texture::Prefetch).
+    static void Prefetch(const std::string& path);
 
     const std::string& name() const { return name_; }
     /// The named sprite, or the placeholder with one error line per missing name.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 #include "engine/base/log.h"
@@ -17,6 +18,23 @@ namespace {
 std::unordered_map<std::string, std::shared_ptr<Texture>>& Cache() {
     static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
     return cache;
+}
+
+struct Decoded {
+    render::Image image;
+    std::string error;
+};
+
+Decoded Decode(const std::string& path) {
+    Decoded d;
+    d.image = render::ReadImageFile(path, &d.error);
+    return d;
+}
+
+// Files being decoded ahead by Prefetch, by path.
+std::unordered_map<std::string, std::future<Decoded>>& Pending() {
+    static std::unordered_map<std::string, std::future<Decoded>> pending;
+    return pending;
 }
 
 }  // namespace
@@ -34,8 +52,15 @@ Texture::~Texture() {
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
-    std::string error;
-    render::Image image = render::ReadImageFile(path, &error);
+    Decoded decoded;
+    if (const auto ahead = Pending().find(path); ahead != Pending().end()) {
+        decoded = ahead->second.get();
+        Pending().erase(ahead);
+    } else {
+        decoded = Decode(path);
+    }
+    render::Image& image = decoded.image;
+    const std::string& error = decoded.error;
     std::shared_ptr<Texture> texture;
     if (image.empty()) {
         Log::Error("texture {} could not be read ({}); showing the magenta placeholder", path, error);
@@ -45,6 +70,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     }
     cache.emplace(path, texture);
     return texture;
+}
+
+void Texture::Prefetch(const std::string& path) {
+    if (Cache().count(path) || Pending().count(path)) return;
+    Pending().emplace(path, std::async(std::launch::async, Decode, path));
 }
 
 std::shared_ptr<Texture> Texture::White() {
@@ -143,8 +173,9 @@ void Texture::Upload() {
     }
     const bool point = filterMode == FilterMode::Point;
     if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        mipmaps ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -25,6 +25,9 @@ public:
     /// A picture file (PNG, JPEG…), cached by path. Missing or unreadable: the shared magenta
     /// placeholder, and one error line for that path.
     static std::shared_ptr<Texture> Load(const std::string& path);
+    /// Start decoding the file at path on a worker thread, so that the Load of it that follows
+    /// finds it decoded (or waits for the rest). Nothing when it is loaded or already under way.
+    static void Prefetch(const std::string& path);
     /// 1×1 white: what a material without a texture samples.
     static std::shared_ptr<Texture> White();
     /// The visible stand-in for a missing picture: a magenta and dark checker.

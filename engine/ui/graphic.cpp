@@ -132,6 +132,10 @@ std::shared_ptr<Sprite> LoadSprite(std::string_view atlasPath, std::string_view 
     return atlas->GetSprite(name);
 }
 
+void PrefetchAtlas(std::string_view atlasPath) {
+    SpriteAtlas::Prefetch((Resources::root() / std::string(atlasPath)).string());
+}
+
 std::shared_ptr<Sprite> LoadSprite(std::string_view path) {
     const auto slash = path.rfind('/');
     if (slash == std::string_view::npos) return nullptr;

@@ -142,6 +142,9 @@ namespace ui {
 std::shared_ptr<Sprite> LoadSprite(std::string_view atlasPath, std::string_view spriteName);
 /// The same from one path whose last part is the sprite ("Atlas/UI/btnStart").
 std::shared_ptr<Sprite> LoadSprite(std::string_view path);
+/// Start decoding the picture of the atlas at atlasPath ("Atlas/Weapon") on a worker thread, so
+/// that the window that first shows one of its sprites does not decode it in its frame.
+void PrefetchAtlas(std::string_view atlasPath);
 
 }  // namespace ui
 }  // namespace engine

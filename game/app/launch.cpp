@@ -34,6 +34,7 @@ void Launch::Awake() {
 void Launch::InitClient() {
     // The loading window is the first to show a caption.
     SettingsMgr::Instance()->StartLanguage();
+    LevelMgr::PrefetchScenery();  // decoded on worker threads while the loading screen comes up
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     engine::Routines::Start(*this, InitLogic(), "InitLogic");

@@ -38,8 +38,6 @@ engine::Vector3 DrawDirection() {
     return {x, 0, z};
 }
 
-const std::vector<std::string> kNoKeys;
-
 }  // namespace
 
 // BallRootProxy
@@ -58,6 +56,7 @@ void BallRootProxy::SetData(engine::Transform* destory, DollInfo* doll, const en
     destoryTR = destory;
 
     const RoleDataMgr& roleData = RoleDataMgr::Instance();
+    const RoleDataTable* table = roleData.Table().get();
     const std::vector<engine::Transform*> children = transform()->children();
     for (int i = 0; i < static_cast<int>(children.size()); ++i) {
         engine::GameObject* child = children[static_cast<std::size_t>(i)]->gameObject();
@@ -71,12 +70,12 @@ void BallRootProxy::SetData(engine::Transform* destory, DollInfo* doll, const en
         child->SetTag("Ball");
         auto* ball = child->GetComponent<MiniBallProxy>();
         if (!ball) ball = &child->AddComponent<MiniBallProxy>();
-        const RoleDataMgr::RoleDataPtr* entry = roleData.Find(engine::Format("{0}_{1}", bodyIndex, i));
+        const int record = table ? table->Find(bodyIndex, i) : -1;
         // A ball the doll data does not know ends the part's set-up: the children after it stay
         // as they are and the counts keep their earlier values. Without any doll data every
         // ball is bound, with no neighbours, so the doll can still be beaten.
-        if (!entry && !roleData.DataMissing()) return;
-        ball->InitData(entry ? *entry : RoleDataMgr::RoleDataPtr{});
+        if (record < 0 && !roleData.DataMissing()) return;
+        ball->InitData(roleData.Table(), record);
         ball->InitBall(bodyIndex, i, doll);
         ball->SetShowLayer();
         BallList.push_back(ball);
@@ -170,25 +169,21 @@ void MiniBallProxy::InitBall(int body, int index, DollInfo* doll) {
     spCollider = GetComponent<engine::SphereCollider>();
     engine::Transform* parent = transform()->parent();
     root_ = parent ? parent->gameObject()->GetComponent<BallRootProxy>() : nullptr;
-    if (doll) doll->miniBallDic[GetKey()] = this;
+    if (doll) doll->RegisterBall(*this);
 }
 
-std::string MiniBallProxy::GetKey() const {
-    return engine::Format("{0}_{1}", bodyIndex, miniBallIndex);
+std::span<const std::uint16_t> MiniBallProxy::nearStrList1() const {
+    return data_ ? data_->Ring(record_, 0) : std::span<const std::uint16_t>{};
+}
+std::span<const std::uint16_t> MiniBallProxy::nearStrList2() const {
+    return data_ ? data_->Ring(record_, 1) : std::span<const std::uint16_t>{};
 }
 
-const std::vector<std::string>& MiniBallProxy::nearStrList1() const {
-    return data_ ? data_->near1StrList : kNoKeys;
-}
-const std::vector<std::string>& MiniBallProxy::nearStrList2() const {
-    return data_ ? data_->near2StrList : kNoKeys;
-}
-
-std::vector<std::string> MiniBallProxy::GetNearList(float r, bool /*isFirst*/) const {
-    std::vector<std::string> keys = nearStrList1();
-    const std::vector<std::string>& second = nearStrList2();
-    if (r - 0.05f > 0 && !second.empty()) keys.insert(keys.end(), second.begin(), second.end());
-    return keys;
+std::vector<std::uint16_t> MiniBallProxy::GetNearList(float r, bool /*isFirst*/) const {
+    const std::span<const std::uint16_t> first = nearStrList1(), second = nearStrList2();
+    std::vector<std::uint16_t> records(first.begin(), first.end());
+    if (r - 0.05f > 0 && !second.empty()) records.insert(records.end(), second.begin(), second.end());
+    return records;
 }
 
 void MiniBallProxy::FallDownBall() {

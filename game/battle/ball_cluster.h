@@ -6,8 +6,10 @@
 // (only falling balls do any work).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,16 +88,22 @@ public:
     /// The field's edges: a ball that leaves them while falling is gone at once.
     static constexpr float kFieldMinX = -3, kFieldMaxX = 3, kFieldMinZ = 0, kFieldMaxZ = 6.7f;
 
-    /// Take the record's neighbour rings (shared, not copied).
-    void InitData(const RoleDataMgr::RoleDataPtr& entry) { data_ = entry; }
+    /// Take the ball's record in the doll data (shared, not copied); record −1 for none.
+    void InitData(const RoleDataMgr::TablePtr& table, int record) {
+        data_ = record >= 0 ? table : nullptr;
+        record_ = data_ ? record : -1;
+    }
     /// Store the key numbers, reset the fall, find the collider and the part; with a doll,
     /// register in its ball map.
     void InitBall(int body, int index, DollInfo* doll);
-    std::string GetKey() const;
+    BallKey GetKey() const { return MakeBallKey(bodyIndex, miniBallIndex); }
+    /// The ball's record in the doll data, or −1.
+    int Record() const { return record_; }
     /// A copy of the first ring, followed by the second when r − 0.05 > 0 and it is not empty.
-    std::vector<std::string> GetNearList(float r, bool isFirst) const;
-    const std::vector<std::string>& nearStrList1() const;
-    const std::vector<std::string>& nearStrList2() const;
+    std::vector<std::uint16_t> GetNearList(float r, bool isFirst) const;
+    /// The rings as record indices of the doll data, nearest first (empty without a record).
+    std::span<const std::uint16_t> nearStrList1() const;
+    std::span<const std::uint16_t> nearStrList2() const;
 
     /// Start the fall: collider off, a random horizontal drift.
     void FallDownBall();
@@ -153,5 +161,6 @@ private:
     std::optional<engine::Color> ownColor_;  ///< the renderer's colour before the flash
     engine::Ref<engine::MeshRenderer> renderer_;
     engine::Ref<BallRootProxy> root_;
-    RoleDataMgr::RoleDataPtr data_;
+    RoleDataMgr::TablePtr data_;
+    int record_ = -1;
 };

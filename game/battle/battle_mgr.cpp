@@ -1,6 +1,7 @@
 #include "game/battle/battle_mgr.h"
 
 #include "engine/render/screen.h"
+#include "engine/ui/graphic.h"
 #include "game/battle/doll_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"
@@ -60,6 +61,9 @@ void BattleMgr::ApplyHideUI() const {
 }
 
 void BattleMgr::StartBattle() {
+    // The game-over window shows the weapons: their atlas is decoded while the battle runs, not
+    // in the frame the window opens.
+    engine::ui::PrefetchAtlas("Atlas/Weapon");
     DollMgr::Instance().StartBattle();
     Send::SendMsg(SendType::RefreshForce);
     state = BattleState::Game;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -45,6 +46,9 @@ void DollInfo::SetData(int dollId) {
 }
 
 void DollInfo::InitChild() {
+    roleData_ = RoleDataMgr::Instance().Table();
+    recordBalls_.assign(roleData_ ? roleData_->size() : 0, nullptr);
+    miniBallDic.reserve(recordBalls_.size());
     if (BodyProxy* bodies = bodyProxy.Get()) {
         const std::vector<engine::Ref<engine::Transform>> parts = bodies->skinList;
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -72,6 +76,13 @@ void DollInfo::InitChild() {
     }
     // The doll data of this build has been read by every part.
     Send::SendMsg(SendType::ClearDollData);
+}
+
+void DollInfo::RegisterBall(MiniBallProxy& ball) {
+    miniBallDic[ball.GetKey()] = &ball;
+    const int record = ball.Record();
+    if (record >= 0 && static_cast<std::size_t>(record) < recordBalls_.size())
+        recordBalls_[static_cast<std::size_t>(record)] = &ball;
 }
 
 void DollInfo::ResetPart() {
@@ -104,15 +115,13 @@ void DollInfo::GetNear(float r, MiniBallProxy* ball, bool isFirst) {
     if (!isFirst) r = r + -0.05f;
     if (r <= 0) return;
     const bool both = r - 0.05f > 0;
-    // The ring lists are shared with the doll data and never change during a hit.
-    for (const std::vector<std::string>* keys : {&ball->nearStrList1(), &ball->nearStrList2()}) {
-        for (const std::string& key : *keys) {
-            if (hitBallDic.count(key)) continue;
-            const auto it = miniBallDic.find(key);
-            if (it == miniBallDic.end() || !it->second) continue;
-            hitBallDic.emplace(key, it->second);
-            hitBallOrder.push_back(it->second);
-            GetNear(r, it->second, false);
+    // The rings are record indices of the doll data, shared and never changed during a hit.
+    for (const std::span<const std::uint16_t> ring : {ball->nearStrList1(), ball->nearStrList2()}) {
+        for (const std::uint16_t record : ring) {
+            MiniBallProxy* near = record < recordBalls_.size() ? recordBalls_[record] : nullptr;
+            if (!near || !hitBallDic.emplace(near->GetKey(), near)) continue;
+            hitBallOrder.push_back(near);
+            GetNear(r, near, false);
         }
         if (!both) break;
     }
@@ -248,6 +257,8 @@ void DollInfo::SetCollider(bool show) {
 
 void DollInfo::ClearData() {
     miniBallDic.clear();
+    recordBalls_.clear();
+    roleData_.reset();
     if (engine::Animator* animator = animtor.Get(); animator && animator->hasController())
         animator->SetBool("Death", false);
     breakList.clear();
@@ -258,6 +269,8 @@ void DollInfo::ClearData() {
     for (const engine::Ref<BallRootProxy>& ref : ballRootProxyList)
         if (BallRootProxy* cluster = ref.Get()) cluster->ResetBall();
     ballRootProxyList.clear();
+    // Out of the debris and the instance before they go.
+    DollFrame::Recycle(pooledBalls);
     if (engine::Transform* debris = destoryTR.Get()) {
         const std::vector<engine::Transform*> children = debris->children();
         for (engine::Transform* child : children) engine::Object::DestroyImmediate(child->gameObject());

@@ -14,6 +14,9 @@
 #include "engine/anim/puppet_master.h"
 #include "engine/base/enum_names.h"
 #include "engine/scene/game_object.h"
+#include "game/battle/ball_key.h"
+#include "game/battle/doll_frame.h"
+#include "game/battle/role_data_mgr.h"
 
 class AnimCallBack;
 class BallRootProxy;
@@ -97,10 +100,14 @@ public:
     /// Whether every ball still on the doll lies where `where` says; false without any.
     bool AllRemaining(const std::function<bool(const engine::Vector3&)>& where) const;
     /// Every ball of the doll by key; the balls register themselves when their part is bound.
-    std::unordered_map<std::string, MiniBallProxy*> miniBallDic;
+    std::unordered_map<BallKey, MiniBallProxy*> miniBallDic;
     /// The balls reached by the current area hit (hitBallOrder keeps the order they were reached).
-    std::unordered_map<std::string, MiniBallProxy*> hitBallDic;
+    BallKeyMap<MiniBallProxy*> hitBallDic;
     std::vector<MiniBallProxy*> hitBallOrder;
+    /// The balls the doll's frame took from the pool; they go back at the teardown.
+    std::vector<DollFrame::PooledBall> pooledBalls;
+    /// A ball of the doll being bound files itself under its key and its doll data record.
+    void RegisterBall(MiniBallProxy& ball);
 
 private:
     void InitChild();
@@ -108,6 +115,9 @@ private:
     void GetNear(float r, MiniBallProxy* ball, bool isFirst);
     void SetCollider(bool show);
 
+    /// The doll data the balls were bound with, and the ball of each of its records.
+    RoleDataMgr::TablePtr roleData_;
+    std::vector<MiniBallProxy*> recordBalls_;
     engine::Ref<engine::GameObject> itemGO_;
     engine::Ref<engine::Transform> trans_;
     DollState state_ = DollState::None;

@@ -67,7 +67,8 @@ void DollMgr::CreateDoll() {
         curDollInfo = nullptr;
         return;
     }
-    engine::GameObject* instance = engine::Instantiate(tmpl, DollTR.Get(), false);
+    if (!frame_ || frame_->source() != tmpl) frame_ = DollFrame::From(tmpl);
+    engine::GameObject* instance = frame_->Build(DollTR.Get(), record->pooledBalls);
     record->Init(instance, destoryTR.Get());
     record->SetData(id);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
+#include "game/battle/doll_frame.h"
 #include "game/battle/doll_info.h"
 #include "game/core/send.h"
 #include "game/core/singleton.h"
@@ -58,4 +59,7 @@ private:
     engine::Routine CoRestart();
 
     engine::RoutineHandle restartWait;  ///< the pending wait before ClearComplete
+    /// The template of the doll built last, split for building; held, so that the unload of
+    /// unused assets between stages keeps it for a restart of the same stage.
+    std::shared_ptr<const DollFrame> frame_;
 };

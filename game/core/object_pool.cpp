@@ -35,6 +35,29 @@ engine::GameObject* ObjectPool::GetGO(const std::string& path, const std::string
     return go;
 }
 
+engine::GameObject* ObjectPool::Take(const std::string& key, const engine::Template& tmpl,
+                                     engine::Transform* parentTrans) {
+    auto& idle = poolDic[key];
+    // The last handed back is the pool root's last child, so moving it out shifts no siblings.
+    while (!idle.empty()) {
+        engine::GameObject* go = idle.back().Get();
+        idle.pop_back();
+        if (!go) continue;  // destroyed by someone else meanwhile
+        go->transform()->SetParent(parentTrans, false);
+        return go;
+    }
+    engine::GameObject* go = engine::Instantiate(&tmpl, parentTrans, false);
+    go->SetActive(false);
+    return go;
+}
+
+void ObjectPool::Park(const std::string& key, engine::GameObject* o) {
+    if (!o) return;
+    o->SetActive(false);
+    o->transform()->SetParent(PoolTrans(), false);
+    poolDic[key].emplace_back(o);
+}
+
 bool ObjectPool::IsPoolKey(const std::string& name) const {
     static constexpr std::string_view kClone = "(Clone)";
     if (name.size() <= kClone.size() || !name.ends_with(kClone)) return false;

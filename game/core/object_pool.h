@@ -34,6 +34,13 @@ public:
     /// it did not make are not kept), moved under the pool root if asked, deactivated.
     engine::GameObject* Recycle(engine::GameObject* o, bool isResetParent);
 
+    /// An object of tmpl (a template held by the caller) kept under key, the caller's name for
+    /// objects of that template: the one handed back last when there is one, else a new one.
+    /// It comes inactive, under parentTrans, for the caller to place and switch on.
+    engine::GameObject* Take(const std::string& key, const engine::Template& tmpl, engine::Transform* parentTrans);
+    /// Hand o back under key: deactivated, then moved under the pool root.
+    void Park(const std::string& key, engine::GameObject* o);
+
     /// A shared resource (a material or a sprite) at path + "/" + name; the same one every time.
     template <typename T>
     std::shared_ptr<T> GetObj(const std::string& path, const std::string& name) {

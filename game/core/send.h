@@ -1,6 +1,7 @@
 // The message bus: handlers registered per message type run at once, in registration order, on
-// the posting thread. Each post walks a copy of the handler list, so a handler added during a
-// dispatch waits for the next post and one removed during it may still be called by it.
+// the posting thread. Each post walks a snapshot of the handler list, so a handler added during a
+// dispatch waits for the next post and one removed during it may still be called by it. The
+// snapshots are kept per nesting depth and reused, so a post allocates nothing once warm.
 // A handler may post itself (the inner dispatch finishes first). The bus catches nothing: a
 // handler that throws (a payload element of the wrong type throws std::bad_any_cast) ends the
 // dispatch and the exception goes back to the sender.
@@ -12,8 +13,10 @@
 
 #include <any>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <typeindex>
@@ -105,15 +108,15 @@ public:
     void BaseRegisterMsg(T type, BroadcastCallBack callback) {
         auto& list = broadcastTable[type];
         for (const auto& existing : list)
-            if (existing == callback) return;
-        list.push_back(std::move(callback));
+            if (*existing == callback) return;
+        list.push_back(std::make_shared<const BroadcastCallBack>(std::move(callback)));
     }
     void BaseUnregisterMsg(T type, const BroadcastCallBack& callback) {
         const auto it = broadcastTable.find(type);
         if (it == broadcastTable.end()) return;
         auto& list = it->second;
         for (auto e = list.begin(); e != list.end(); ++e)
-            if (*e == callback) {
+            if (**e == callback) {
                 list.erase(e);
                 return;
             }
@@ -121,8 +124,20 @@ public:
     void BaseSendMsg(T type, const MsgArgs& args) {
         const auto it = broadcastTable.find(type);
         if (it == broadcastTable.end()) return;
-        const std::vector<BroadcastCallBack> copy = it->second;
-        for (const auto& handler : copy) handler(args);
+        // A deque: a nested post that adds a buffer leaves this post's buffer where it is.
+        if (snapshots_.size() <= depth_) snapshots_.resize(depth_ + 1);
+        std::vector<std::shared_ptr<const BroadcastCallBack>>& snapshot = snapshots_[depth_];
+        snapshot.assign(it->second.begin(), it->second.end());
+        ++depth_;
+        struct Leave {
+            BaseSend& bus;
+            ~Leave() {
+                --bus.depth_;
+                // A removed handler's captures go now, not at the next post of this depth.
+                bus.snapshots_[bus.depth_].clear();
+            }
+        } leave{*this};
+        for (const auto& handler : snapshot) (*handler)(args);
     }
     /// Handlers registered for type (tests).
     std::size_t HandlerCount(T type) const {
@@ -131,7 +146,11 @@ public:
     }
 
 protected:
-    std::map<T, std::vector<BroadcastCallBack>> broadcastTable;
+    std::map<T, std::vector<std::shared_ptr<const BroadcastCallBack>>> broadcastTable;
+
+private:
+    std::deque<std::vector<std::shared_ptr<const BroadcastCallBack>>> snapshots_;
+    std::size_t depth_ = 0;
 };
 
 class Send : public BaseSend<SendType, Send> {

@@ -1,17 +1,57 @@
 // Level progression: stored position, stage advance, layout and background choice, rewards.
 #include "game/levels/level_mgr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/resources.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer_component.h"
+#include "engine/render/texture.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/local_asset_mgr.h"
 #include "game/core/local_save.h"
 #include "game/core/object_pool.h"
 #include "game/economy/currency_mgr.h"
 #include "game/economy/settings_mgr.h"
+
+namespace {
+
+// The picture files of the material at path, started decoding.
+void PrefetchMaterial(const std::string& path) {
+    const auto file = engine::Resources::Resolve<engine::Material>(path);
+    if (!file) return;
+    const nlohmann::json m = nlohmann::json::parse(engine::ReadFileText(*file).value_or(""), nullptr, false);
+    if (!m.is_object() || !m.contains("mainTexture") || !m["mainTexture"].is_string()) return;
+    if (const auto picture = engine::Resources::Resolve<engine::Texture>(m["mainTexture"].get<std::string>()))
+        engine::Texture::Prefetch(picture->string());
+}
+
+// Every "material" and "materials" entry of a template tree.
+void ForEachMaterial(const nlohmann::json& node, const std::function<void(const std::string&)>& visit) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (key == "material" && value.is_string()) visit(value.get<std::string>());
+            if (key == "materials" && value.is_array())
+                for (const auto& m : value)
+                    if (m.is_string()) visit(m.get<std::string>());
+            ForEachMaterial(value, visit);
+        }
+    } else if (node.is_array()) {
+        for (const auto& child : node) ForEachMaterial(child, visit);
+    }
+}
+
+}  // namespace
+
+void LevelMgr::PrefetchScenery() {
+    // The scenery's own materials, then every backdrop CreateLevel may draw.
+    if (const auto env = LocalAssetMgr::Instance().Load_Prefab("Env/Env", false))
+        ForEachMaterial(env->root(), PrefetchMaterial);
+    for (int m = 1; m <= MAX_MAT; ++m) PrefetchMaterial(engine::Format("Materials/bg{0}", m));
+}
 
 void LevelMgr::Init() {
     m_curLevel = LocalSave::GetInt(LEVEL, 1);
@@ -120,9 +160,13 @@ void LevelMgr::CreateLevel(bool isInit) {
     if (m == lastMatIndex) m = m + 1 > MAX_MAT ? 1 : m + 1;
     lastMatIndex = m;
     SettingsMgr::Instance()->PlaySound(BackdropMusic(m), true);  // each family of backdrops has its tune
+    if (SettingsMgr::Instance()->OpenMusic() && !keptTunes_.count(m))
+        keptTunes_[m] = engine::Resources::Load<engine::AudioClip>(std::string(LocalAssetMgr::basic_music) +
+                                                                   engine::ToString(BackdropMusic(m)));
     if (engine::GameObject* bg = bgGO.Get()) {
         if (auto* mr = bg->GetComponent<engine::RendererComponent>()) {
             auto material = ObjectPool::Instance().GetObj<engine::Material>("Materials", engine::Format("bg{0}", m));
+            if (material) keptBackdrops_[m] = material;
             if (material) mr->SetSharedMaterial(std::move(material));
         }
     }

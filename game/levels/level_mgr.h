@@ -10,6 +10,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,10 @@ public:
     bool IsShowTryWeapon() const { return m_isShowTryWeapon; }
     void SetIsShowTryWeapon(bool value);
 
+    /// Start decoding the scenery's pictures (the floor, the backdrops) on worker threads, so
+    /// that Init, some frames later, finds them decoded.
+    static void PrefetchScenery();
+
     /// Whether the level just won or skipped was a VIP level.
     bool IsVip() const { return isVip_; }
     void SetIsVip(bool value) { isVip_ = value; }
@@ -114,6 +120,11 @@ public:
     std::vector<int> normalList;              ///< normal layouts 1 … 38 without the multiples of 3
 
 private:
+    /// Backdrops and their tunes once shown stay loaded: a stage change picks another, and
+    /// decoding its picture and tune again each time would cost the change a frame.
+    std::map<int, std::shared_ptr<void>> keptBackdrops_;
+    std::map<int, std::shared_ptr<void>> keptTunes_;
+
     using Handler = void (LevelMgr::*)(const MsgArgs&);
     /// Every message handled, in registration order.
     static const std::vector<std::pair<SendType, Handler>>& Handlers();

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <stdexcept>
+
+#include "game/battle/role_data_file.h"
 
 namespace assetgen {
 
@@ -46,6 +50,24 @@ std::vector<BallRings> ComputeRings(const DollModel& model) {
             (d <= kFirstRing ? out[i].near1 : out[i].near2).push_back(flat[static_cast<std::size_t>(j)].ref);
     }
     return out;
+}
+
+std::string DollDataFile(const std::vector<BallRings>& rings) {
+    if (rings.size() > role_data_file::kMaxBalls) throw std::runtime_error("too many balls for a doll data file");
+    std::map<std::pair<int, int>, std::uint16_t> recordOf;
+    for (std::size_t i = 0; i < rings.size(); ++i)
+        recordOf[{rings[i].ball.part, rings[i].ball.child}] = static_cast<std::uint16_t>(i);
+    auto records = [&recordOf](const std::vector<BallRef>& refs) {
+        std::vector<std::uint16_t> out;
+        out.reserve(refs.size());
+        for (const BallRef& r : refs) out.push_back(recordOf.at({r.part, r.child}));
+        return out;
+    };
+    role_data_file::Contents contents;
+    for (const BallRings& r : rings)
+        contents.Add({static_cast<std::uint16_t>(r.ball.part), static_cast<std::uint16_t>(r.ball.child)},
+                     records(r.near1), records(r.near2));
+    return role_data_file::Encode(contents);
 }
 
 std::string DollDataJson(const std::vector<BallRings>& rings) {

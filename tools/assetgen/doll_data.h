@@ -26,6 +26,11 @@ struct BallRings {
 /// Rings of every ball, in key order (part, then child).
 std::vector<BallRings> ComputeRings(const DollModel& model);
 
+/// The doll data file the game reads (game/battle/role_data_file.h): the balls in ring order,
+/// each ring as record indices.
+std::string DollDataFile(const std::vector<BallRings>& rings);
+
+/// The same data in the older text form the game still reads when no compact file is there:
 /// {"target":[{"ballKey":"0_0","near1StrList":[...],"near2StrList":[...]}, ...]}
 std::string DollDataJson(const std::vector<BallRings>& rings);
 

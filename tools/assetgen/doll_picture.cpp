@@ -141,18 +141,28 @@ RgbaImage RenderDollPicture(const DollModel& model, int size, double frameMetres
     return out;
 }
 
-void WriteDollAtlas(const std::filesystem::path& stem, const std::vector<const DollModel*>& models) {
+namespace {
+
+AtlasSprite DollSprite(const DollModel& m) {
     // Normal dolls share one scale; a boss or a tall hat fills the whole frame instead.
     const double normal = 2.0;
+    AtlasSprite s;
+    s.name = DollName(m.design.code);
+    s.image = RenderDollPicture(m, kDollPictureSize, std::max(normal, PictureFrame({&m})));
+    return s;
+}
+
+}  // namespace
+
+void WriteDollAtlas(const std::filesystem::path& stem, const std::vector<const DollModel*>& models) {
     std::vector<AtlasSprite> sprites;
     sprites.reserve(models.size());
-    for (const DollModel* m : models) {
-        AtlasSprite s;
-        s.name = DollName(m->design.code);
-        s.image = RenderDollPicture(*m, kDollPictureSize, std::max(normal, PictureFrame({m})));
-        sprites.push_back(std::move(s));
-    }
+    for (const DollModel* m : models) sprites.push_back(DollSprite(*m));
     WriteAtlas(stem, PackAtlas(std::move(sprites)));
+}
+
+void WriteOneDollAtlas(const std::filesystem::path& stem, const DollModel& model) {
+    WriteAtlas(stem, PackAtlas({DollSprite(model)}));
 }
 
 }  // namespace assetgen

@@ -23,5 +23,8 @@ double PictureFrame(const std::vector<const DollModel*>& models);
 
 /// Render every model and write stem.png and stem.json.
 void WriteDollAtlas(const std::filesystem::path& stem, const std::vector<const DollModel*>& models);
+/// An atlas of one doll's picture alone, the same picture as in the dolls' atlas: for a screen
+/// that shows one doll and should not decode the whole atlas for it (the loading screen).
+void WriteOneDollAtlas(const std::filesystem::path& stem, const DollModel& model);
 
 }  // namespace assetgen

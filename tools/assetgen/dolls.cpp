@@ -17,6 +17,9 @@
 namespace assetgen {
 namespace {
 
+// The doll the loading screen shows ("Atlas/Loading/Doll1002").
+constexpr int kLoadingDoll = 1002;
+
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream f(file, std::ios::binary);
@@ -63,12 +66,17 @@ void WriteDolls(const std::filesystem::path& out, const std::vector<int>& codes,
         const DollModel& m = models[i];
         const std::string name = DollName(m.design.code);
         WriteText(out / "Prefab" / "Role" / (name + ".json"), DollTemplateJson(m));
-        WriteText(out / "Level" / (name + ".json"), DollDataJson(ComputeRings(m)));
+        // The compact doll data only: the game reads it without parsing; the text form of
+        // earlier builds would be 50 MB nobody reads, so it goes.
+        WriteText(out / "Level" / (name + ".bytes"), DollDataFile(ComputeRings(m)));
+        std::filesystem::remove(out / "Level" / (name + ".json"));
         if (m.design.reward) WriteText(out / "Prefab" / "UIRole" / ("UI" + name + ".json"), UIDollTemplateJson(m));
     });
     std::vector<const DollModel*> all;
     for (const DollModel& m : models) all.push_back(&m);
     WriteDollAtlas(out / "Atlas" / "Dolls", all);
+    for (const DollModel& m : models)
+        if (m.design.code == kLoadingDoll) WriteOneDollAtlas(out / "Atlas" / "Loading", m);
 }
 
 }  // namespace assetgen

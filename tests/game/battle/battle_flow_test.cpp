@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input_script.h"
 #include "engine/render/camera.h"
 #include "game/app/game_report.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/battle/ball_cluster.h"
 #include "game/battle/battle_mgr.h"
 #include "game/battle/doll_info.h"
@@ -16,6 +19,7 @@
 #include "game/battle/link_proxy.h"
 #include "game/battle/script_hit.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/local_asset_mgr.h"
 #include "game/core/object_pool.h"
 #include "game/levels/level_mgr.h"
 #include "game/ui/anim_text.h"
@@ -260,6 +264,77 @@ TEST_F(BattleFlow, ThePoolStaysFlatStageAfterStage) {
     EXPECT_EQ(ObjectPool::Instance().IdleTotal(), idle);
 }
 
+// Path of t below root ("doll/Root/Pelvis/PelvisLink").
+std::string PathBelow(const engine::Transform* t, const engine::Transform* root) {
+    std::string path;
+    for (; t && t != root; t = t->parent()) path = path.empty() ? t->name() : t->name() + "/" + path;
+    return path;
+}
+
+// A doll built again after a battle takes the balls the last one gave back, and every part is
+// child for child what the template makes: names, places, colours, layers, colliders, bones last.
+TEST_F(BattleFlow, TheNextDollTakesTheBallsBackFromThePoolAsTheTemplateMakesThem) {
+    std::set<std::uint64_t> first;
+    for (const auto& [key, ball] : Doll().miniBallDic) first.insert(ball->gameObject()->GetInstanceID());
+    Start();
+    BeatDoll();
+    game.Seconds(1.6f);
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Send::SendMsg(SendType::RestartGame);
+    game.Seconds(0.3f);
+    DollInfo& doll = Doll();
+    std::size_t reused = 0;
+    for (const auto& [key, ball] : doll.miniBallDic) reused += first.count(ball->gameObject()->GetInstanceID());
+    EXPECT_EQ(reused, std::min(first.size(), doll.miniBallDic.size()));
+
+    const auto tmpl = LocalAssetMgr::Instance().Load_Prefab("Role/Doll" + std::to_string(doll.id), true);
+    ASSERT_TRUE(tmpl);
+    engine::GameObject* fresh = engine::Instantiate(tmpl);
+    ASSERT_EQ(doll.ballRootProxyList.size(), 14u);
+    std::size_t balls = 0;
+    for (const auto& ref : doll.ballRootProxyList) {
+        const engine::Transform* part = ref->transform();
+        const std::string path = PathBelow(part, doll.ItemGO()->transform());
+        SCOPED_TRACE(path);
+        const engine::Transform* twin = fresh->transform()->Find(path);
+        ASSERT_TRUE(twin);
+        ASSERT_EQ(part->childCount(), twin->childCount());
+        for (int i = 0; i < part->childCount(); ++i) {
+            const engine::Transform* a = part->children()[static_cast<std::size_t>(i)];
+            const engine::Transform* b = twin->children()[static_cast<std::size_t>(i)];
+            SCOPED_TRACE(i);
+            ASSERT_EQ(a->name(), b->name());
+            EXPECT_EQ(a->localPosition(), b->localPosition());
+            EXPECT_EQ(a->localScale(), b->localScale());
+            EXPECT_EQ(a->localRotation(), b->localRotation());
+            EXPECT_EQ(a->gameObject()->layer(), b->gameObject()->layer());
+            EXPECT_EQ(a->gameObject()->tag(), b->gameObject()->tag());
+            EXPECT_TRUE(a->gameObject()->activeSelf());
+            const auto* ra = a->gameObject()->GetComponent<engine::MeshRenderer>();
+            const auto* rb = b->gameObject()->GetComponent<engine::MeshRenderer>();
+            ASSERT_EQ(!ra, !rb);
+            if (ra) {
+                EXPECT_EQ(ra->colorOverride(), rb->colorOverride());
+                EXPECT_EQ(ra->enabled(), rb->enabled());
+            }
+            const auto* ca = a->gameObject()->GetComponent<engine::Collider>();
+            const auto* cb = b->gameObject()->GetComponent<engine::Collider>();
+            ASSERT_EQ(!ca, !cb);
+            if (ca) {
+                EXPECT_EQ(ca->enabled(), cb->enabled());
+            }
+            if (const auto* ball = a->gameObject()->GetComponent<MiniBallProxy>()) {
+                ++balls;
+                EXPECT_FALSE(ball->isBallFall || ball->isHide || ball->hasJump || ball->Flashing());
+                EXPECT_EQ(ball->hideTime, 1.0f);
+                EXPECT_TRUE(ball->spCollider->isTrigger());
+            }
+        }
+    }
+    EXPECT_EQ(balls, doll.miniBallDic.size());
+    engine::Object::DestroyImmediate(fresh);
+}
+
 TEST_F(BattleFlow, TheMainMenuTakesATapWhileTheLoadingScreenFadesOut) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -399,7 +474,7 @@ TEST(BattleReplay, TheSameSeedAndHitsReplayExactly) {
         DollInfo* doll = DollMgr::Instance().curDollInfo;
         for (int hit = 0; hit < 12; ++hit) {
             // The ball at a fixed key each time (the doll data keys are the same in both runs).
-            const auto it = doll->miniBallDic.find(std::to_string(hit % 14) + "_" + std::to_string(3 + hit));
+            const auto it = doll->miniBallDic.find(MakeBallKey(hit % 14, 3 + hit));
             if (it != doll->miniBallDic.end() && !it->second->isBallFall)
                 Send::SendMsg(SendType::BulletHit, {it->second->gameObject(), 0.15f});
             game.Frames(5);

@@ -73,7 +73,7 @@ BallRootProxy& DollLab::part(int index) {
 }
 
 MiniBallProxy& DollLab::ball(int p, int index) {
-    MiniBallProxy* ball = doll().miniBallDic.at(engine::Format("{0}_{1}", p, index));
+    MiniBallProxy* ball = doll().miniBallDic.at(MakeBallKey(p, index));
     return *ball;
 }
 

@@ -206,8 +206,8 @@ TEST(Doll, AMissingKeyEndsThePartsSetUp) {
     DollLab lab(spec);
     BallRootProxy& part = lab.part(0);
     EXPECT_EQ(part.BallList.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lab.doll().miniBallDic.count(Key(0, i))) << i;
-    for (int i = 3; i < 6; ++i) EXPECT_FALSE(lab.doll().miniBallDic.count(Key(0, i))) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(lab.doll().miniBallDic.count(MakeBallKey(0, i))) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_FALSE(lab.doll().miniBallDic.count(MakeBallKey(0, i))) << i;
     // The counts keep their earlier values, so the part breaks at its first hit.
     EXPECT_EQ(part.OriginBallCount(), 1);
     EXPECT_EQ(part.breakCount, 0);

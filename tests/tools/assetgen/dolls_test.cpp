@@ -23,6 +23,7 @@
 #include "engine/anim/anim_registry.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/assets/resources.h"
+#include "game/battle/role_data_file.h"
 #include "tools/assetgen/doll_data.h"
 #include "tools/assetgen/doll_picture.h"
 #include "tools/assetgen/doll_shape.h"
@@ -40,6 +41,30 @@ std::string ReadText(const fs::path& p) {
 }
 json ReadJson(const fs::path& p) {
     return json::parse(ReadText(p));
+}
+
+// A doll data file's records by key, each ring as a set of keys.
+struct KeyRings {
+    std::string key;
+    std::set<std::string> near1, near2;
+};
+std::vector<KeyRings> ReadDollData(const fs::path& p, std::string* error) {
+    const std::optional<role_data_file::Contents> c = role_data_file::Decode(ReadText(p), error);
+    if (!c) return {};
+    auto key = [&c](std::size_t record) {
+        const role_data_file::Ball& b = c->balls.at(record);
+        return std::to_string(b.part) + "_" + std::to_string(b.child);
+    };
+    std::vector<KeyRings> out;
+    for (std::size_t i = 0; i < c->size(); ++i) {
+        KeyRings r{key(i), {}, {}};
+        for (std::uint32_t n = c->ringStarts[2 * i]; n < c->ringStarts[2 * i + 1]; ++n)
+            r.near1.insert(key(c->neighbours[n]));
+        for (std::uint32_t n = c->ringStarts[2 * i + 1]; n < c->ringStarts[2 * i + 2]; ++n)
+            r.near2.insert(key(c->neighbours[n]));
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 // A template tree with prototypes expanded and doll-space positions (bones never rotate at rest, so
@@ -140,7 +165,7 @@ protected:
     }
 
     static fs::path TemplatePath(int code) { return dir / "Prefab/Role" / ("Doll" + std::to_string(code) + ".json"); }
-    static fs::path DataPath(int code) { return dir / "Level" / ("Doll" + std::to_string(code) + ".json"); }
+    static fs::path DataPath(int code) { return dir / "Level" / ("Doll" + std::to_string(code) + ".bytes"); }
     static fs::path PreviewPath(int code) {
         return dir / "Prefab/UIRole" / ("UIDoll" + std::to_string(code) + ".json");
     }
@@ -283,17 +308,16 @@ TEST_F(DollsTest, DataKeysMatchTheBallsAndRingsHoldExactlyTheBallsInReach) {
         SCOPED_TRACE(code);
         auto root = LoadTemplate(TemplatePath(code));
         auto balls = BallsByKey(*root);
-        const json data = ReadJson(DataPath(code));
-        ASSERT_TRUE(data.is_object());
-        ASSERT_EQ(data.size(), 1u);
+        std::string error;
+        const std::vector<KeyRings> data = ReadDollData(DataPath(code), &error);
+        ASSERT_TRUE(error.empty()) << error;
         std::set<std::string> keys;
-        for (const json& r : data["target"]) {
-            const std::string key = r["ballKey"];
+        for (const KeyRings& r : data) {
+            const std::string& key = r.key;
             EXPECT_TRUE(keys.insert(key).second) << "repeated " << key;
             EXPECT_TRUE(balls.count(key)) << key;
-            std::set<std::string> near1, near2;
-            for (const json& k : r["near1StrList"]) near1.insert(k.get<std::string>());
-            for (const json& k : r["near2StrList"]) near2.insert(k.get<std::string>());
+            const std::set<std::string>& near1 = r.near1;
+            const std::set<std::string>& near2 = r.near2;
             EXPECT_FALSE(near1.empty()) << key;
             EXPECT_FALSE(near1.count(key) || near2.count(key)) << key;
             for (const auto& k : near1) EXPECT_TRUE(balls.count(k) && !near2.count(k)) << key << " -> " << k;
@@ -448,7 +472,7 @@ TEST_F(DollsTest, OutputIsDeterministic) {
         SCOPED_TRACE(code);
         const std::string name = "Doll" + std::to_string(code) + ".json";
         EXPECT_EQ(ReadText(again / "Prefab/Role" / name), ReadText(TemplatePath(code)));
-        EXPECT_EQ(ReadText(again / "Level" / name), ReadText(DataPath(code)));
+        EXPECT_EQ(ReadText(again / "Level" / ("Doll" + std::to_string(code) + ".bytes")), ReadText(DataPath(code)));
         if (assetgen::IsRewardCode(code)) {
             EXPECT_EQ(ReadText(again / "Prefab/UIRole" / ("UI" + name)), ReadText(PreviewPath(code)));
         }
