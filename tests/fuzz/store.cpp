@@ -12,8 +12,11 @@
 #include "game/core/store_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // In memory-backed /dev/shm where there is one: the store syncs its writes.
     static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("popdoll_fuzz_store_" + std::to_string(getpid()));
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("popdoll_fuzz_store_" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "prefs.sqlite3";
