@@ -4,7 +4,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/scene/scene.h"
-#include "game/core/game_components.h"
+#include "game/app/game_components.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool registered = (RegisterGameComponents(), true);
