@@ -1,6 +1,10 @@
 #include "engine/assets/template.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/scene/layers.h"
@@ -27,6 +31,22 @@ std::pair<int, int> LineColumn(const std::string& text, std::size_t byte) {
         }
     }
     return {line, column};
+}
+
+// How deeply the lists and objects of a value nest (a number or a text is 0). Walked with a list
+// of its own rather than by recursion: a hand-made file may nest far deeper than any stack.
+int Nesting(const json& value) {
+    int deepest = 0;
+    std::vector<std::pair<const json*, int>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [v, depth] = open.back();
+        open.pop_back();
+        if (!v->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        if (depth > kDeepestNesting) break;
+        for (const json& element : *v) open.emplace_back(&element, depth + 1);
+    }
+    return deepest;
 }
 
 // Placement of a transform or a rect: "scale" is one number for all three axes or [x, y, z].
@@ -91,7 +111,8 @@ struct Builder {
         return {node, &*base};
     }
 
-    GameObject* Build(const json& rawNode, Transform* parent, bool isRoot) {
+    // depth counts the nodes from the root (1) down to this one.
+    GameObject* Build(const json& rawNode, Transform* parent, bool isRoot, int depth = 1) {
         const Node node = Resolve(rawNode);
         const bool rect = node.Find("rect") != nullptr;
         const json* name = node.Find("name");
@@ -126,8 +147,13 @@ struct Builder {
             for (const json& c : *comps) AddComponent(*go, c);
         }
         if (const json* children = values.Array(node.With("children"), "children")) {
-            for (const json& child : *children)
-                if (child.is_object()) Build(child, go->transform(), false);
+            if (depth >= kDeepestNesting && !children->empty()) {
+                ctx.Warn(*go,
+                         fmt::format("children nest deeper than {} levels; the deeper ones skipped", kDeepestNesting));
+            } else {
+                for (const json& child : *children)
+                    if (child.is_object()) Build(child, go->transform(), false, depth + 1);
+            }
         }
         return go;
     }
@@ -163,9 +189,18 @@ std::shared_ptr<Template> Template::Parse(const std::string& text, std::string p
         Log::Error("template {} is malformed at line {}, column {} (byte {}): {}; not loaded", fileForLog, line, column,
                    e.byte, e.what());
         return nullptr;
+    } catch (const json::exception& e) {
+        // A number beyond any double (1e400) is out of range rather than a parse error.
+        Log::Error("template {} is malformed: {}; not loaded", fileForLog, e.what());
+        return nullptr;
     }
     if (!root.is_object()) {
         Log::Error("template {} is not a JSON object; not loaded", fileForLog);
+        return nullptr;
+    }
+    if (Nesting(root) > kDeepestNesting) {
+        Log::Error("template {} nests lists and objects deeper than {} levels; not loaded", fileForLog,
+                   kDeepestNesting);
         return nullptr;
     }
     return FromJson(std::move(root), std::move(path), fileForLog);
@@ -223,8 +258,17 @@ GameObject* Instantiate(const Template* source, Transform* parent, bool worldPos
     TemplateContext ctx(nullptr, source->path(), source->file());
     Builder builder{protos != root.end() && protos->is_object() ? *protos : kNoPrototypes, ctx};
     // Built inactive, so that Awake and OnEnable run on a complete tree with references set.
-    GameObject* go = builder.Build(root, worldPositionStays ? nullptr : parent, true);
-    ctx.RunDeferred();
+    // The readers report bad values and keep defaults; should one throw all the same, the
+    // half-built tree is dropped and the file named, and the caller goes on without it.
+    GameObject* go = nullptr;
+    try {
+        go = builder.Build(root, worldPositionStays ? nullptr : parent, true);
+        ctx.RunDeferred();
+    } catch (const std::exception& e) {
+        Log::Error("template {} could not be built ({}); not instantiated", source->file(), e.what());
+        if (ctx.root()) Object::DestroyImmediate(ctx.root());
+        return nullptr;
+    }
     if (worldPositionStays && parent) go->transform()->SetParent(parent, true);
     if (json_read::Bool(root, "active", true)) go->SetActive(true);
     return go;

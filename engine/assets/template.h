@@ -25,9 +25,14 @@
 
 namespace engine {
 
+/// How deeply a template may nest: lists and objects in a file, nodes in a tree. Real templates
+/// nest a few dozen levels; a file nested deeper is refused, and a tree's deeper nodes skipped.
+inline constexpr int kDeepestNesting = 256;
+
 class Template {
 public:
-    /// Parse template text; null and one error line (file, line, column, reason) when malformed.
+    /// Parse template text; null and one error line (file, line, column, reason) when malformed,
+    /// when a number is beyond any double or when it nests deeper than kDeepestNesting.
     static std::shared_ptr<Template> Parse(const std::string& text, std::string path, const std::string& fileForLog);
     /// A template from a JSON tree already in memory (tools, tests); file names it in reports
     /// of bad settings (empty: the path).
@@ -101,7 +106,10 @@ public:
         Entry e;
         e.name = name;
         e.add = [](GameObject& go) -> Component* { return &go.AddComponent<T>(); };
-        if (read) e.read = [read](Component& c, const nlohmann::json& j, TemplateContext& ctx) { read(static_cast<T&>(c), j, ctx); };
+        if (read)
+            e.read = [read](Component& c, const nlohmann::json& j, TemplateContext& ctx) {
+                read(static_cast<T&>(c), j, ctx);
+            };
         Add(std::move(e));
     }
     static const Entry* Find(std::string_view name);

@@ -5,6 +5,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene.h"
 #include "game/app/game_components.h"
 #include "game/app/launch.h"
 #include "game/platform/ad_manager.h"
@@ -38,13 +39,18 @@ void CreateMainCamera() {
 
 engine::GameObject* BuildFirstScene() {
     RegisterGameComponents();
-    if (auto root = engine::Resources::Load<engine::Template>("ui/UIRoot")) {
-        engine::Instantiate(root);
-    } else {
-        engine::Log::Error("template ui/UIRoot missing; the game has no user interface");
-    }
+    // Under the same guard as every frame: a fault in the interface's templates is one error line,
+    // and the game starts without them.
+    engine::Scene::Guard("first scene", [] {
+        if (auto root = engine::Resources::Load<engine::Template>("ui/UIRoot")) {
+            engine::Instantiate(root);
+        } else {
+            engine::Log::Error("template ui/UIRoot missing or unreadable; the game has no user interface");
+        }
+    });
     CreateMainCamera();
-    engine::GameObject::Create(Assets::VantorSdk::AdManager::kReceiverName)->AddComponent<Assets::VantorSdk::AdManager>();
+    engine::GameObject::Create(Assets::VantorSdk::AdManager::kReceiverName)
+        ->AddComponent<Assets::VantorSdk::AdManager>();
     engine::GameObject::Create("HW")->AddComponent<HW>();
     engine::GameObject* launch = engine::GameObject::Create("Launch");
     launch->AddComponent<Launch>();

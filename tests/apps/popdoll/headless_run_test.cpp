@@ -5,9 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -321,9 +320,8 @@ class FailedWrites : public testing::TestWithParam<FailedWrite> {};
 TEST_P(FailedWrites, AreAnErrorLineAndExitCodeOne) {
     const std::string err = Temp("write.err");
     const FailedWrite& c = GetParam();
-    EXPECT_EQ(RunGame(std::string("--headless --seed 1 --store ") + Temp("write.sqlite3") + " " + c.args,
-                      err, c.outFile),
-              1);
+    EXPECT_EQ(
+        RunGame(std::string("--headless --seed 1 --store ") + Temp("write.sqlite3") + " " + c.args, err, c.outFile), 1);
     const std::string text = ReadAll(err);
     EXPECT_NE(text.find(c.line), std::string::npos) << text;
     EXPECT_EQ(text.find("[info] screenshot"), std::string::npos) << text;
@@ -331,13 +329,12 @@ TEST_P(FailedWrites, AreAnErrorLineAndExitCodeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FailedWrites,
-    testing::Values(FailedWrite{"--frames 20 --screenshot 10:/dev/full", "/dev/null",
-                                "screenshot /dev/full could not be written"},
-                    FailedWrite{"--frames 20 --report /dev/full", "/dev/null", "report /dev/full can't be written"},
-                    FailedWrite{"--frames 20 --log /dev/full", "/dev/null", "log file /dev/full can't be written"},
-                    FailedWrite{"--frames 20 --screenshot 500:/dev/null", "/dev/null", "the run ended at frame 20"},
-                    FailedWrite{"--autoplay 1 --ads instant --frames 3000", "/dev/full",
-                                "standard output can't be written"}));
+    testing::Values(
+        FailedWrite{"--frames 20 --screenshot 10:/dev/full", "/dev/null", "screenshot /dev/full could not be written"},
+        FailedWrite{"--frames 20 --report /dev/full", "/dev/null", "report /dev/full can't be written"},
+        FailedWrite{"--frames 20 --log /dev/full", "/dev/null", "log file /dev/full can't be written"},
+        FailedWrite{"--frames 20 --screenshot 500:/dev/null", "/dev/null", "the run ended at frame 20"},
+        FailedWrite{"--autoplay 1 --ads instant --frames 3000", "/dev/full", "standard output can't be written"}));
 
 // A second game on a store in use is refused with one line, and the first plays on unharmed.
 TEST(StoreRefusal, ASecondGameOnAStoreInUseExitsWithCodeTwo) {
@@ -385,7 +382,8 @@ TEST(StoreRefusal, AStoreInAReadOnlyFolderPlaysItsSavedGameAndSaysProgressIsNotK
                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                           std::filesystem::perms::others_exec);
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read,
+                                     std::filesystem::perm_options::add);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
     std::remove(report.c_str());
     std::ofstream(report) << "";
@@ -407,21 +405,41 @@ TEST(StoreRefusal, AStoreInAReadOnlyFolderPlaysItsSavedGameAndSaysProgressIsNotK
     std::filesystem::remove_all(dir);
 }
 
+// The build's assets seen through links, with some files changed: a path with a text is
+// written there, a path with no text is left out.
+std::filesystem::path ChangedAssets(const std::string& name, const std::map<std::string, std::string>& changes) {
+    const std::filesystem::path built =
+        std::filesystem::path(POPDOLL_EXE).parent_path().parent_path().parent_path() / "assets";
+    const std::filesystem::path root = Temp(name);
+    std::filesystem::remove_all(root);
+    // Folders holding a change are made afresh; everything else is linked.
+    const auto mirror = [&](const auto& self, const std::filesystem::path& rel) -> void {
+        std::filesystem::create_directories(root / rel);
+        for (const auto& entry : std::filesystem::directory_iterator(built / rel)) {
+            const std::string inner = (rel / entry.path().filename()).generic_string();
+            if (changes.count(inner)) continue;
+            const bool holdsChange = std::any_of(changes.begin(), changes.end(),
+                                                 [&](const auto& c) { return c.first.rfind(inner + "/", 0) == 0; });
+            if (holdsChange) {
+                self(self, rel / entry.path().filename());
+            } else {
+                std::filesystem::create_symlink(entry.path(), root / inner);
+            }
+        }
+    };
+    mirror(mirror, {});
+    for (const auto& [path, text] : changes)
+        if (!text.empty()) std::ofstream(root / path) << text;
+    return root;
+}
+
 // Without the weapon table every frame of battle met the same missing sprite and asset: each is
 // one line, and the count of repeats comes at exit.
 TEST(RepeatedErrors, AreLoggedOnceAndCounted) {
-    // The build's assets, the weapon table left out.
-    const std::filesystem::path assets = Temp("noweapons"), built = std::filesystem::path(POPDOLL_EXE).parent_path().parent_path().parent_path() / "assets";
-    std::filesystem::remove_all(assets);
-    std::filesystem::create_directories(assets / "refdata");
-    for (const auto& entry : std::filesystem::directory_iterator(built))
-        if (entry.path().filename() != "refdata") std::filesystem::create_symlink(entry.path(), assets / entry.path().filename());
-    for (const auto& entry : std::filesystem::directory_iterator(built / "refdata"))
-        if (entry.path().filename() != "weapon.txt")
-            std::filesystem::create_symlink(entry.path(), assets / "refdata" / entry.path().filename());
+    const std::filesystem::path assets = ChangedAssets("noweapons", {{"refdata/weapon.txt", ""}});
     const std::string log = Temp("noweapons.log");
-    RunGame("--headless --frames 600 --autoplay 1 --ads instant --seed 1 --assets " + assets.string() + " --log " + log +
-            " --store " + Temp("noweapons.sqlite3"));
+    RunGame("--headless --frames 600 --autoplay 1 --ads instant --seed 1 --assets " + assets.string() + " --log " +
+            log + " --store " + Temp("noweapons.sqlite3"));
     std::istringstream lines(ReadAll(log));
     std::map<std::string, int> errors;
     bool counted = false;
@@ -435,6 +453,31 @@ TEST(RepeatedErrors, AreLoggedOnceAndCounted) {
     EXPECT_EQ(errors["setsprite is null"], 1);
     EXPECT_TRUE(counted);
     std::filesystem::remove_all(assets);
+}
+
+// A broken interface template is one error line naming it; the game still starts and runs.
+TEST(BrokenTemplates, TheUiRootUnreadableIsOneErrorLineAndTheGameRunsOn) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"name":"n","children":[)";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    const std::pair<const char*, std::string> cases[] = {
+        {"huge", R"({"name":"UIRoot","rect":{"sizeDelta":[1e400,1]}})"},
+        {"deep", deep},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path assets = ChangedAssets(std::string("ui_") + name, {{"ui/UIRoot.json", text}});
+        const std::string log = Temp(std::string("ui_") + name + ".log");
+        EXPECT_EQ(RunGame("--headless --frames 30 --assets " + assets.string() + " --log " + log + " --store " +
+                          Temp(std::string("ui_") + name + ".sqlite3")),
+                  0);
+        std::istringstream lines(ReadAll(log));
+        int naming = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("[error] ") != std::string::npos && line.find("UIRoot.json") != std::string::npos) ++naming;
+        EXPECT_EQ(naming, 1) << ReadAll(log);
+        std::filesystem::remove_all(assets);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -59,9 +58,7 @@ struct AssetsTest : SceneTest {
         std::filesystem::remove_all(dir);
         SceneTest::TearDown();
     }
-    void Write(const std::string& rel, const std::string& text) const {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
 };
 
 constexpr const char* kDoll = R"({
@@ -142,6 +139,43 @@ TEST_F(AssetsTest, MalformedTemplateIsNullWithOneErrorNamingFileAndPosition) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Broken.json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("line 3"), std::string::npos) << errors[0];
+}
+
+// Files no template reader may fall over on: each is refused with one error line naming it.
+TEST_F(AssetsTest, OutOfRangeNumbersAndDeepNestingAreRefusedNamingTheFile) {
+    std::string deep;
+    constexpr int kLevels = 200000;
+    for (int i = 0; i < kLevels; ++i) deep += R"({"name":"n","children":[)";
+    deep += "{}";
+    for (int i = 0; i < kLevels; ++i) deep += "]}";
+    const std::pair<const char*, std::string> cases[] = {
+        {"Huge", R"({"name":"x","transform":{"position":[1e400,0,0]}})"},
+        {"HugeSetting", R"({"name":"x","components":[{"type":"Linker","strength":-1e400}]})"},
+        {"Deep", deep},
+        {"DeepList", std::string(100000, '[') + std::string(100000, ']')},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        Write(std::string("Prefab/Env/") + name + ".json", text);
+        EXPECT_FALSE(Resources::Load<Template>(std::string("Prefab/Env/") + name));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string(name) + ".json"), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(AssetsTest, ATreeNestedTooDeepIsBuiltToTheLimitWithOneError) {
+    nlohmann::json node = {{"name", "leaf"}};
+    for (int i = 0; i < 3 * kDeepestNesting; ++i)
+        node = nlohmann::json{{"name", "n"}, {"children", nlohmann::json::array({std::move(node)})}};
+    GameObject* go = Instantiate(Template::FromJson(std::move(node), "Prefab/Deep", "deep.json"));
+    ASSERT_TRUE(go);
+    int depth = 1;
+    for (Transform* t = go->transform(); t->childCount() > 0; t = t->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, kDeepestNesting);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Prefab/Deep"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("deeper than 256"), std::string::npos) << errors[0];
 }
 
 TEST_F(AssetsTest, UnknownComponentAndBadReferenceAreLoggedAndSkipped) {
