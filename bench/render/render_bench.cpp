@@ -5,7 +5,6 @@
 // not grow with the balls. The GPU's own work is waited for outside the timing; note that Mesa's
 // llvmpipe runs vertex shaders inside the draw call, so on this machine "submit" includes them.
 #include <benchmark/benchmark.h>
-
 #include <epoxy/gl.h>
 
 #include <cstdio>

@@ -41,7 +41,9 @@ void Resources::SetRoot(std::filesystem::path root) {
     S().cache.clear();
 }
 
-const std::filesystem::path& Resources::root() { return S().root; }
+const std::filesystem::path& Resources::root() {
+    return S().root;
+}
 
 void Resources::RegisterErased(std::type_index type, std::vector<std::string> extensions, ErasedLoader load) {
     S().loaders[type] = LoaderEntry{std::move(extensions), std::move(load)};
@@ -84,7 +86,9 @@ std::size_t Resources::UnloadUnusedAssets() {
     return dropped;
 }
 
-std::size_t Resources::CachedCount() { return S().cache.size(); }
+std::size_t Resources::CachedCount() {
+    return S().cache.size();
+}
 
 std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -39,9 +39,8 @@ public:
     static void RegisterLoader(std::vector<std::string> extensions,
                                std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string_view)> load) {
         RegisterErased(typeid(T), std::move(extensions),
-                       [load = std::move(load)](const std::filesystem::path& f, std::string_view p) -> std::shared_ptr<void> {
-                           return load(f, p);
-                       });
+                       [load = std::move(load)](const std::filesystem::path& f,
+                                                std::string_view p) -> std::shared_ptr<void> { return load(f, p); });
     }
 
     /// The file that holds path for a type, trying its extensions in order.

@@ -2,10 +2,10 @@
 // logged and returned unformatted rather than throwing into the game.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace engine {
 

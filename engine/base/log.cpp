@@ -36,9 +36,12 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -111,15 +114,25 @@ void Log::CloseFile() {
     State().file = nullptr;
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().consoleLevel = level;
+}
 
-std::vector<LogEntry> Log::Recent() { return {State().ring.begin(), State().ring.end()}; }
+std::vector<LogEntry> Log::Recent() {
+    return {State().ring.begin(), State().ring.end()};
+}
 
-std::size_t Log::RingCapacity() { return kRingCapacity; }
+std::size_t Log::RingCapacity() {
+    return kRingCapacity;
+}
 
-void Log::ClearRecent() { State().ring.clear(); }
+void Log::ClearRecent() {
+    State().ring.clear();
+}
 
-std::uint64_t Log::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+std::uint64_t Log::Count(LogLevel level) {
+    return State().counts[static_cast<int>(level)];
+}
 
 int Log::AddSink(Sink sink) {
     const int handle = State().nextSink++;
@@ -127,6 +140,8 @@ int Log::AddSink(Sink sink) {
     return handle;
 }
 
-void Log::RemoveSink(int handle) { State().sinks.erase(handle); }
+void Log::RemoveSink(int handle) {
+    State().sinks.erase(handle);
+}
 
 }  // namespace engine

@@ -2,13 +2,13 @@
 // ring buffer that the in-game log viewer reads. Texts are UTF-8 and pass through unchanged.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace engine {
 

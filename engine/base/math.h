@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,7 +52,9 @@ constexpr float kRad2Deg = 57.29577951308232f;
 
 /// Rotation for Euler angles in degrees (Z first, then X, then Y).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3(x, y, z));
+}
 /// Euler angles in degrees of a rotation, each in [0, 360). At pitch ±90° the roll is folded into yaw.
 Vector3 EulerAngles(const Quaternion& q);
 /// Angle in degrees into [0, 360).
@@ -67,9 +68,13 @@ float Angle(const Quaternion& a, const Quaternion& b);
 
 float Clamp01(float v);
 float Lerp(float a, float b, float t);
-inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 float MoveTowards(float current, float target, float maxDelta);
-inline bool Approximately(float a, float b) { return std::fabs(a - b) < 1e-5f * std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b))); }
+inline bool Approximately(float a, float b) {
+    return std::fabs(a - b) < 1e-5f * std::fmax(1.0f, std::fmax(std::fabs(a), std::fabs(b)));
+}
 
 }  // namespace math
 }  // namespace engine

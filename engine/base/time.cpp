@@ -24,15 +24,33 @@ TimeState& S() {
 
 }  // namespace
 
-float Time::deltaTime() { return S().delta; }
-float Time::unscaledDeltaTime() { return S().unscaledDelta; }
-double Time::time() { return S().time; }
-double Time::unscaledTime() { return S().unscaledTime; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float scale) { S().scale = std::max(0.0f, scale); }
-std::uint64_t Time::frameCount() { return S().frames; }
-float Time::maximumDeltaTime() { return S().maxDelta; }
-void Time::SetMaximumDeltaTime(float seconds) { S().maxDelta = std::max(fixedDeltaTime, seconds); }
+float Time::deltaTime() {
+    return S().delta;
+}
+float Time::unscaledDeltaTime() {
+    return S().unscaledDelta;
+}
+double Time::time() {
+    return S().time;
+}
+double Time::unscaledTime() {
+    return S().unscaledTime;
+}
+float Time::timeScale() {
+    return S().scale;
+}
+void Time::SetTimeScale(float scale) {
+    S().scale = std::max(0.0f, scale);
+}
+std::uint64_t Time::frameCount() {
+    return S().frames;
+}
+float Time::maximumDeltaTime() {
+    return S().maxDelta;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+    S().maxDelta = std::max(fixedDeltaTime, seconds);
+}
 
 void Time::BeginFrame(float realSeconds) {
     TimeState& s = S();
@@ -45,12 +63,24 @@ void Time::BeginFrame(float realSeconds) {
     s.frames++;
 }
 
-void Time::Reset() { S() = TimeState{}; }
+void Time::Reset() {
+    S() = TimeState{};
+}
 
-int Application::targetFrameRate() { return S().targetFps; }
-void Application::SetTargetFrameRate(int fps) { S().targetFps = fps; }
-bool Application::quitRequested() { return S().quit; }
-void Application::Quit() { S().quit = true; }
-void Application::ResetQuit() { S().quit = false; }
+int Application::targetFrameRate() {
+    return S().targetFps;
+}
+void Application::SetTargetFrameRate(int fps) {
+    S().targetFps = fps;
+}
+bool Application::quitRequested() {
+    return S().quit;
+}
+void Application::Quit() {
+    S().quit = true;
+}
+void Application::ResetQuit() {
+    S().quit = false;
+}
 
 }  // namespace engine

@@ -27,13 +27,27 @@ InputState& State() {
 
 }  // namespace
 
-const std::vector<PointerEvent>& Input::pointerEvents() { return State().pointer; }
-const std::vector<KeyEvent>& Input::keyEvents() { return State().keys; }
-const std::string& Input::inputString() { return State().text; }
-bool Input::pointerHeld() { return State().held; }
-bool Input::pointerPressedThisFrame() { return State().pressed; }
-bool Input::pointerReleasedThisFrame() { return State().released; }
-Vector2 Input::pointerPosition() { return State().position; }
+const std::vector<PointerEvent>& Input::pointerEvents() {
+    return State().pointer;
+}
+const std::vector<KeyEvent>& Input::keyEvents() {
+    return State().keys;
+}
+const std::string& Input::inputString() {
+    return State().text;
+}
+bool Input::pointerHeld() {
+    return State().held;
+}
+bool Input::pointerPressedThisFrame() {
+    return State().pressed;
+}
+bool Input::pointerReleasedThisFrame() {
+    return State().released;
+}
+Vector2 Input::pointerPosition() {
+    return State().position;
+}
 
 bool Input::GetKeyDown(std::string_view name) {
     for (const KeyEvent& k : State().keys)
@@ -47,10 +61,18 @@ bool Input::GetKeyUp(std::string_view name) {
     return false;
 }
 
-bool Input::multiTouchEnabled() { return State().multiTouch; }
-void Input::SetMultiTouchEnabled(bool enabled) { State().multiTouch = enabled; }
-int Input::touchCount() { return State().touches; }
-void Input::SetTouchCount(int count) { State().touches = count; }
+bool Input::multiTouchEnabled() {
+    return State().multiTouch;
+}
+void Input::SetMultiTouchEnabled(bool enabled) {
+    State().multiTouch = enabled;
+}
+int Input::touchCount() {
+    return State().touches;
+}
+void Input::SetTouchCount(int count) {
+    State().touches = count;
+}
 
 void Input::StartTextInput() {
     State().textInput = true;
@@ -60,8 +82,12 @@ void Input::StopTextInput() {
     State().textInput = false;
     if (State().hook) State().hook(false);
 }
-bool Input::textInputActive() { return State().textInput; }
-void Input::SetTextInputHook(TextInputHook hook) { State().hook = hook; }
+bool Input::textInputActive() {
+    return State().textInput;
+}
+void Input::SetTextInputHook(TextInputHook hook) {
+    State().hook = hook;
+}
 
 void Input::BeginFrame() {
     InputState& s = State();
@@ -114,8 +140,12 @@ void Input::DropPointerEvents(const std::function<bool(const PointerEvent&)>& dr
     queue.resize(kept);
 }
 
-void Input::PushKey(const KeyEvent& key) { State().keys.push_back(key); }
-void Input::PushText(std::string_view utf8) { State().text += utf8; }
+void Input::PushKey(const KeyEvent& key) {
+    State().keys.push_back(key);
+}
+void Input::PushText(std::string_view utf8) {
+    State().text += utf8;
+}
 
 void Input::Reset() {
     InputState& s = State();

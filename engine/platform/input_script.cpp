@@ -51,17 +51,17 @@ std::map<std::string, ScriptVerb, std::less<>>& Verbs() {
                                       Pointer(c, PointerPhase::Down);
                                       script.Defer(c.frame + 1, [c] { Pointer(c, PointerPhase::Up); });
                                   }};
-        table["key"] = ScriptVerb{
-            "NAME", 1, 1,
-            [](const std::vector<std::string>& args) -> std::string {
-                if (SDL_GetKeyFromName(args[0].c_str()) == SDLK_UNKNOWN) return "'" + args[0] + "' is not a key name";
-                return "";
-            },
-            [](const ScriptCommand& c, InputScript& script) {
-                const std::string name = SDL_GetKeyName(SDL_GetKeyFromName(c.args[0].c_str()));
-                Input::PushKey({name, true, false});
-                script.Defer(c.frame + 1, [name] { Input::PushKey({name, false, false}); });
-            }};
+        table["key"] = ScriptVerb{"NAME", 1, 1,
+                                  [](const std::vector<std::string>& args) -> std::string {
+                                      if (SDL_GetKeyFromName(args[0].c_str()) == SDLK_UNKNOWN)
+                                          return "'" + args[0] + "' is not a key name";
+                                      return "";
+                                  },
+                                  [](const ScriptCommand& c, InputScript& script) {
+                                      const std::string name = SDL_GetKeyName(SDL_GetKeyFromName(c.args[0].c_str()));
+                                      Input::PushKey({name, true, false});
+                                      script.Defer(c.frame + 1, [name] { Input::PushKey({name, false, false}); });
+                                  }};
         return table;
     }();
     return verbs;
@@ -82,8 +82,12 @@ bool ParseScriptFrame(std::string_view text, std::uint64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-void InputScript::RegisterVerb(const std::string& name, ScriptVerb verb) { Verbs()[name] = std::move(verb); }
-bool InputScript::HasVerb(std::string_view name) { return Verbs().find(name) != Verbs().end(); }
+void InputScript::RegisterVerb(const std::string& name, ScriptVerb verb) {
+    Verbs()[name] = std::move(verb);
+}
+bool InputScript::HasVerb(std::string_view name) {
+    return Verbs().find(name) != Verbs().end();
+}
 std::vector<std::string> InputScript::VerbNames() {
     std::vector<std::string> names;
     for (const auto& entry : Verbs()) names.push_back(entry.first);
@@ -171,7 +175,9 @@ std::string InputScript::ErrorReport() const {
     return out;
 }
 
-std::uint64_t InputScript::lastFrame() const { return commands_.empty() ? 0 : commands_.back().frame; }
+std::uint64_t InputScript::lastFrame() const {
+    return commands_.empty() ? 0 : commands_.back().frame;
+}
 
 void InputScript::Defer(std::uint64_t frame, std::function<void()> work) {
     deferred_.emplace(frame, std::move(work));

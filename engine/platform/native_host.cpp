@@ -20,9 +20,13 @@ std::unique_ptr<NativeHost>& Slot() {
 
 }  // namespace
 
-NativeHost& NativeHost::Current() { return *Slot(); }
+NativeHost& NativeHost::Current() {
+    return *Slot();
+}
 
-void NativeHost::Set(std::unique_ptr<NativeHost> host) { Slot() = host ? std::move(host) : std::make_unique<SilentHost>(); }
+void NativeHost::Set(std::unique_ptr<NativeHost> host) {
+    Slot() = host ? std::move(host) : std::make_unique<SilentHost>();
+}
 
 void NativeHost::Reply(const std::string& receiverObject, const std::string& method, const std::string& argument) {
     GameObject* receiver = GameObject::Find(receiverObject);

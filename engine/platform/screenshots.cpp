@@ -17,7 +17,9 @@ std::string ScreenshotSchedule::Add(std::string_view spec) {
     return "";
 }
 
-void ScreenshotSchedule::Add(std::uint64_t frame, std::string file) { shots_.push_back({frame, std::move(file)}); }
+void ScreenshotSchedule::Add(std::uint64_t frame, std::string file) {
+    shots_.push_back({frame, std::move(file)});
+}
 
 int ScreenshotSchedule::RequestDue(std::uint64_t frame) {
     int count = 0;

@@ -23,8 +23,12 @@ void Haptics::Pulse() {
     ++State().pulses;
     if (State().provider.vibrate) State().provider.vibrate();
 }
-int Haptics::pulseCount() { return State().pulses; }
-void Haptics::ResetCount() { State().pulses = 0; }
+int Haptics::pulseCount() {
+    return State().pulses;
+}
+void Haptics::ResetCount() {
+    State().pulses = 0;
+}
 
 bool PlatformServices::OpenURL(const std::string& url) {
     ServiceState& s = State();
@@ -38,23 +42,35 @@ bool PlatformServices::OpenURL(const std::string& url) {
     if (!ok) Log::Warning("open URL {}: the system could not open it", url);
     return ok;
 }
-const std::string& PlatformServices::lastOpenedURL() { return State().lastUrl; }
-int PlatformServices::openURLCount() { return State().urls; }
+const std::string& PlatformServices::lastOpenedURL() {
+    return State().lastUrl;
+}
+int PlatformServices::openURLCount() {
+    return State().urls;
+}
 
 void PlatformServices::SetKeepScreenOn(bool on) {
     State().keepScreenOn = on;
     if (State().provider.keepScreenOn) State().provider.keepScreenOn(on);
 }
-bool PlatformServices::keepScreenOn() { return State().keepScreenOn; }
+bool PlatformServices::keepScreenOn() {
+    return State().keepScreenOn;
+}
 
-void PlatformServices::SetSingleTouch(bool single) { Input::SetMultiTouchEnabled(!single); }
-bool PlatformServices::singleTouch() { return !Input::multiTouchEnabled(); }
+void PlatformServices::SetSingleTouch(bool single) {
+    Input::SetMultiTouchEnabled(!single);
+}
+bool PlatformServices::singleTouch() {
+    return !Input::multiTouchEnabled();
+}
 
 void PlatformServices::SetProvider(const Provider& provider) {
     State().provider = provider;
     if (provider.keepScreenOn) provider.keepScreenOn(State().keepScreenOn);
 }
-void PlatformServices::ClearProvider() { State().provider = {}; }
+void PlatformServices::ClearProvider() {
+    State().provider = {};
+}
 void PlatformServices::Reset() {
     const Provider provider = State().provider;
     State() = ServiceState{};

@@ -25,8 +25,8 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     std::uint32_t cullingMask = ~0u;
-    float depth = 0;          ///< cameras draw from low to high depth
-    Rect rect{0, 0, 1, 1};    ///< viewport as a fraction of the screen
+    float depth = 0;        ///< cameras draw from low to high depth
+    Rect rect{0, 0, 1, 1};  ///< viewport as a fraction of the screen
     /// The picture moved off the view's centre, as a fraction of the view's size: (0, 0.1) draws
     /// everything a tenth of the view's height higher, without turning the camera.
     Vector2 lensShift{0, 0};

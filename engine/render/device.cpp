@@ -60,11 +60,21 @@ void Device::Shutdown() {
     ++State().generation;
 }
 
-bool Device::ready() { return State().ready; }
-std::uint32_t Device::generation() { return State().generation; }
-const std::string& Device::versionString() { return State().version; }
-const std::string& Device::rendererString() { return State().renderer; }
-int Device::maxTextureSize() { return State().maxTextureSize; }
+bool Device::ready() {
+    return State().ready;
+}
+std::uint32_t Device::generation() {
+    return State().generation;
+}
+const std::string& Device::versionString() {
+    return State().version;
+}
+const std::string& Device::rendererString() {
+    return State().renderer;
+}
+int Device::maxTextureSize() {
+    return State().maxTextureSize;
+}
 
 void Device::CountDraw(std::int64_t triangles, std::int64_t instances) {
     DrawCounters& c = State().counters;
@@ -72,8 +82,12 @@ void Device::CountDraw(std::int64_t triangles, std::int64_t instances) {
     c.triangles += triangles * instances;
     c.instances += instances;
 }
-const DrawCounters& Device::counters() { return State().counters; }
-void Device::ResetCounters() { State().counters = {}; }
+const DrawCounters& Device::counters() {
+    return State().counters;
+}
+void Device::ResetCounters() {
+    State().counters = {};
+}
 
 void Device::SetBlend(BlendMode mode) {
     DeviceState& s = State();

@@ -4,7 +4,9 @@
 #include "engine/scene/transform.h"
 
 namespace engine {
-Light* Light::active() { return all().empty() ? nullptr : all().front(); }
+Light* Light::active() {
+    return all().empty() ? nullptr : all().front();
+}
 
 DirectionalLightState Light::State() const {
     DirectionalLightState state;

@@ -5,7 +5,9 @@
 #include "engine/scene/transform.h"
 
 namespace engine {
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<std::size_t>(std::max(count, 0)), Vector3(0)); }
+void LineRenderer::SetPositionCount(int count) {
+    positions_.resize(static_cast<std::size_t>(std::max(count, 0)), Vector3(0));
+}
 
 void LineRenderer::SetPosition(int index, const Vector3& position) {
     if (index < 0 || index >= positionCount()) {

@@ -3,8 +3,12 @@
 
 namespace engine {
 namespace {
-bool IsMainColor(std::string_view property) { return property == "_Color" || property == "_TintColor"; }
-bool IsMainTexture(std::string_view property) { return property == "_MainTex"; }
+bool IsMainColor(std::string_view property) {
+    return property == "_Color" || property == "_TintColor";
+}
+bool IsMainTexture(std::string_view property) {
+    return property == "_MainTex";
+}
 }  // namespace
 
 Material::Material(std::string name_, ShaderKind shader_) : name(std::move(name_)), shader(shader_) {

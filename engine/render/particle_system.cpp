@@ -106,7 +106,9 @@ float ParticleSystem::Random01() {
     return static_cast<float>(random_ >> 8) / static_cast<float>(1u << 24);
 }
 
-float ParticleSystem::Range(const MinMax& v) { return v.isConstant() ? v.min : v.min + (v.max - v.min) * Random01(); }
+float ParticleSystem::Range(const MinMax& v) {
+    return v.isConstant() ? v.min : v.min + (v.max - v.min) * Random01();
+}
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
@@ -166,8 +168,9 @@ void ParticleSystem::EmitOne() {
     p.lifetime = std::max(Range(main.startLifetime), 1e-4f);
     p.size = Range(main.startSize);
     p.rotation = Range(main.startRotation) * kPi / 180.0f;
-    p.color = main.startColor.min == main.startColor.max ? main.startColor.min
-                                                          : Color::Lerp(main.startColor.min, main.startColor.max, Random01());
+    p.color = main.startColor.min == main.startColor.max
+                  ? main.startColor.min
+                  : Color::Lerp(main.startColor.min, main.startColor.max, Random01());
     particles_.push_back(p);
 }
 

@@ -50,7 +50,7 @@ struct Curve {
 };
 
 struct ParticleBurst {
-    float time = 0;   ///< seconds into the cycle
+    float time = 0;  ///< seconds into the cycle
     int count = 10;
     int cycles = 1;
     float interval = 0.01f;
@@ -89,9 +89,9 @@ public:
     struct ShapeModule {
         bool enabled = true;
         ParticleShapeType shapeType = ParticleShapeType::Cone;
-        float angle = 25.0f;          ///< cone half-angle, degrees
-        float radius = 1.0f;          ///< metres
-        float radiusThickness = 1.0f; ///< 1 emits from the whole volume, 0 from the surface only
+        float angle = 25.0f;           ///< cone half-angle, degrees
+        float radius = 1.0f;           ///< metres
+        float radiusThickness = 1.0f;  ///< 1 emits from the whole volume, 0 from the surface only
         Vector3 boxSize{1, 1, 1};
     } shape;
 
@@ -111,8 +111,7 @@ public:
     /// Start (or restart a stopped system from time 0); with children, every system below too.
     void Play(bool withChildren = true);
     /// Stop emitting; particles already out live their lifetime unless cleared.
-    void Stop(bool withChildren = true,
-              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     void Clear(bool withChildren = true);
     /// Switch the emission module on or off (the system keeps playing).
     void SetEmissionEnabled(bool enabled, bool withChildren = true);

@@ -351,10 +351,11 @@ void RegisterRenderComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"}, [](const std::filesystem::path& file, std::string_view) {
-        auto texture = Texture::Load(file.string());
-        return texture->isPlaceholder() ? nullptr : texture;
-    });
+    Resources::RegisterLoader<Texture>({".png", ".jpg", ".jpeg"},
+                                       [](const std::filesystem::path& file, std::string_view) {
+                                           auto texture = Texture::Load(file.string());
+                                           return texture->isPlaceholder() ? nullptr : texture;
+                                       });
     Resources::RegisterLoader<Mesh>({".obj"}, [](const std::filesystem::path& file, std::string_view) {
         auto mesh = Mesh::Load(file.string());
         return mesh->isPlaceholder() ? nullptr : mesh;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/log.h"
@@ -37,7 +36,9 @@ std::shared_ptr<Texture> SoftDot() {
     return dot;
 }
 
-Vector3 Translation(const Matrix4x4& m) { return Vector3(m[3]); }
+Vector3 Translation(const Matrix4x4& m) {
+    return Vector3(m[3]);
+}
 
 }  // namespace
 
@@ -59,7 +60,8 @@ bool Renderer::Init() {
     bool ok = litProgram_.Build("Lit", kLitVertex, header + kShading + kLitFragment);
     ok = sphereProgram_.Build("Sphere", kSphereVertex, header + kShading + kSphereHit + kSphereFragment) && ok;
     ok = depthProgram_.Build("ShadowDepth", kDepthVertex, kDepthFragment) && ok;
-    ok = sphereDepthProgram_.Build("SphereShadowDepth", kSphereVertex, header + kSphereHit + kSphereDepthFragment) && ok;
+    ok =
+        sphereDepthProgram_.Build("SphereShadowDepth", kSphereVertex, header + kSphereHit + kSphereDepthFragment) && ok;
     ok = particleProgram_.Build("Particle", kParticleVertex, kColorFragment) && ok;
     ok = colorProgram_.Build("Color", kColorVertex, kColorFragment) && ok;
     if (!ok) {
@@ -140,8 +142,9 @@ void Renderer::DrawMesh(Mesh* mesh, Material* material, const Matrix4x4& model, 
     }
     // The instance colour multiplies the material's; an override is marked by a negative alpha
     // (−1 − alpha), which the lit program decodes into "use this colour instead".
-    const Vector4 color = colorOverride ? Vector4(colorOverride->r, colorOverride->g, colorOverride->b, -1.0f - colorOverride->a)
-                                        : Vector4(1);
+    const Vector4 color = colorOverride
+                              ? Vector4(colorOverride->r, colorOverride->g, colorOverride->b, -1.0f - colorOverride->a)
+                              : Vector4(1);
     batch->instances.push_back({model, color});
 }
 
@@ -167,13 +170,15 @@ void Renderer::DrawParticles(const ParticleInstance* particles, std::size_t coun
 int Renderer::AddOverlay(int order, std::function<void(Canvas2D&)> draw) {
     const int handle = nextOverlay_++;
     overlays_.push_back({handle, order, std::move(draw)});
-    std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    std::stable_sort(overlays_.begin(), overlays_.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
     return handle;
 }
 
 void Renderer::RemoveOverlay(int handle) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [&](const Overlay& o) { return o.handle == handle; }),
-                    overlays_.end());
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [&](const Overlay& o) { return o.handle == handle; }),
+        overlays_.end());
 }
 
 void Renderer::Render(const std::vector<CameraView>& cameras, int width, int height) {
@@ -197,7 +202,8 @@ void Renderer::Render(const std::vector<CameraView>& cameras, int width, int hei
     }
     instanceBuffer_.Reserve(total);
     for (const auto& batch : batches_)
-        instanceBuffer_.SubData(batch->bufferOffset, batch->instances.data(), batch->instances.size() * sizeof(InstanceData));
+        instanceBuffer_.SubData(batch->bufferOffset, batch->instances.data(),
+                                batch->instances.size() * sizeof(InstanceData));
     if (!particles_.empty()) particleBuffer_.Upload(particles_.data(), particles_.size() * sizeof(ParticleInstance));
 
     for (const CameraView& camera : cameras) DrawCamera(camera, width, height);
@@ -312,7 +318,8 @@ void Renderer::EnsureShadowTarget() {
     auto makeDepth = [](unsigned& texture, int size) {
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -348,7 +355,8 @@ void Renderer::DrawShadowMap(const CameraView& camera) {
             continue;
         // Pad by the mesh's reach at the largest scale of its first instance.
         const Matrix4x4& m = batch->instances.front().model;
-        const float scale = std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
+        const float scale =
+            std::max({glm::length(Vector3(m[0])), glm::length(Vector3(m[1])), glm::length(Vector3(m[2]))});
         const Bounds& b = batch->mesh->bounds();
         const float reach = (glm::length(b.extents) + glm::length(b.center)) * scale;
         lo = glm::min(lo, batch->lo - Vector3(reach));
@@ -504,7 +512,8 @@ void Renderer::DrawCamera(const CameraView& camera, int width, int height) {
     for (std::size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i].layers & camera.cullingMask) {
             const int queue = lines_[i].material ? lines_[i].material->renderQueue() : 3000;
-            blended.push_back({glm::dot(lines_[i].centre - camera.position, camera.forward), 1, i, std::max(queue, 2500)});
+            blended.push_back(
+                {glm::dot(lines_[i].centre - camera.position, camera.forward), 1, i, std::max(queue, 2500)});
         }
     for (std::size_t i = 0; i < particleItems_.size(); ++i)
         if (particleItems_[i].layers & camera.cullingMask)

@@ -23,7 +23,7 @@ namespace engine {
 
 /// What one camera sees, as the renderer needs it.
 struct CameraView {
-    Matrix4x4 view{1};        ///< world to camera (camera looks along its −Z in GL terms)
+    Matrix4x4 view{1};  ///< world to camera (camera looks along its −Z in GL terms)
     Matrix4x4 projection{1};
     Vector3 position{0};
     Vector3 forward{0, 0, 1};
@@ -70,13 +70,13 @@ struct ParticleInstance {
 };
 
 struct RenderStats {
-    int drawCalls = 0;        ///< last rendered frame, 3D and 2D together
+    int drawCalls = 0;  ///< last rendered frame, 3D and 2D together
     std::int64_t triangles = 0;
     std::int64_t instances = 0;
-    int meshBatches = 0;      ///< instanced batches submitted
+    int meshBatches = 0;  ///< instanced batches submitted
     std::int64_t meshInstances = 0;
     int framesRendered = 0;
-    FrameTimes frameTimes;    ///< CPU milliseconds of whole frames, recorded by the frame loop
+    FrameTimes frameTimes;  ///< CPU milliseconds of whole frames, recorded by the frame loop
 };
 
 class Renderer {
@@ -99,7 +99,10 @@ public:
                   std::uint32_t layerMask = 1);
     void DrawParticles(const ParticleInstance* particles, std::size_t count, Material* material,
                        std::uint32_t layerMask = 1);
-    void SetLight(const DirectionalLightState& light) { light_ = light; hasLight_ = true; }
+    void SetLight(const DirectionalLightState& light) {
+        light_ = light;
+        hasLight_ = true;
+    }
     void ClearLight() { hasLight_ = false; }
     void SetAmbient(const AmbientState& ambient) { ambient_ = ambient; }
 

@@ -14,7 +14,9 @@
 
 namespace engine {
 
-void SimulateParticles(float dt) { ParticleSystem::SimulateAll(dt); }
+void SimulateParticles(float dt) {
+    ParticleSystem::SimulateAll(dt);
+}
 
 std::vector<CameraView> CollectScene() {
     Renderer& renderer = Renderer::Get();
@@ -72,7 +74,8 @@ std::vector<CameraView> CollectScene() {
     renderer.SetAmbient(RenderSettings::ambient());
 
     std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<CameraView> views;
     views.reserve(cameras.size());
     for (const Camera* camera : cameras) views.push_back(camera->View());

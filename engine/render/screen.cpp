@@ -15,16 +15,28 @@ ScreenState& State() {
 }
 }  // namespace
 
-int Screen::width() { return State().width; }
-int Screen::height() { return State().height; }
-float Screen::dpi() { return State().dpi; }
-void Screen::Capture(const std::string& path) { State().captures.push_back(path); }
+int Screen::width() {
+    return State().width;
+}
+int Screen::height() {
+    return State().height;
+}
+float Screen::dpi() {
+    return State().dpi;
+}
+void Screen::Capture(const std::string& path) {
+    State().captures.push_back(path);
+}
 void Screen::SetSize(int width, int height) {
     State().width = width;
     State().height = height;
 }
-void Screen::SetDpi(float dpi) { State().dpi = dpi; }
-bool Screen::capturePending() { return !State().captures.empty(); }
+void Screen::SetDpi(float dpi) {
+    State().dpi = dpi;
+}
+bool Screen::capturePending() {
+    return !State().captures.empty();
+}
 std::vector<std::string> Screen::TakeCaptures() {
     std::vector<std::string> out;
     out.swap(State().captures);

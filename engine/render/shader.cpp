@@ -44,7 +44,9 @@ GLuint CompileStage(GLenum stage, std::string_view source, std::string& error) {
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() { Release(); }
+ShaderProgram::~ShaderProgram() {
+    Release();
+}
 
 void ShaderProgram::Release() {
     if (program_ && generation_ == Device::generation() && Device::ready()) glDeleteProgram(program_);
@@ -89,9 +91,13 @@ bool ShaderProgram::Build(std::string_view name, std::string_view vertexSource, 
     return true;
 }
 
-bool ShaderProgram::valid() const { return program_ != 0 && generation_ == Device::generation(); }
+bool ShaderProgram::valid() const {
+    return program_ != 0 && generation_ == Device::generation();
+}
 
-void ShaderProgram::Use() const { glUseProgram(program_); }
+void ShaderProgram::Use() const {
+    glUseProgram(program_);
+}
 
 int ShaderProgram::Location(const char* uniform) {
     auto it = locations_.find(uniform);
@@ -101,11 +107,21 @@ int ShaderProgram::Location(const char* uniform) {
     return location;
 }
 
-void ShaderProgram::Set(const char* uniform, int value) { glUniform1i(Location(uniform), value); }
-void ShaderProgram::Set(const char* uniform, float value) { glUniform1f(Location(uniform), value); }
-void ShaderProgram::Set(const char* uniform, const Vector2& value) { glUniform2fv(Location(uniform), 1, glm::value_ptr(value)); }
-void ShaderProgram::Set(const char* uniform, const Vector3& value) { glUniform3fv(Location(uniform), 1, glm::value_ptr(value)); }
-void ShaderProgram::Set(const char* uniform, const Vector4& value) { glUniform4fv(Location(uniform), 1, glm::value_ptr(value)); }
+void ShaderProgram::Set(const char* uniform, int value) {
+    glUniform1i(Location(uniform), value);
+}
+void ShaderProgram::Set(const char* uniform, float value) {
+    glUniform1f(Location(uniform), value);
+}
+void ShaderProgram::Set(const char* uniform, const Vector2& value) {
+    glUniform2fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(const char* uniform, const Vector3& value) {
+    glUniform3fv(Location(uniform), 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(const char* uniform, const Vector4& value) {
+    glUniform4fv(Location(uniform), 1, glm::value_ptr(value));
+}
 void ShaderProgram::Set(const char* uniform, const Matrix4x4& value) {
     glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }

@@ -73,7 +73,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
                 if (entry.contains("border"))
                     for (int i = 0; i < 4; ++i) border[i] = entry["border"].at(i).get<float>();
                 Vector2 pivot(0.5f, 0.5f);
-                if (entry.contains("pivot")) pivot = {entry["pivot"].at(0).get<float>(), entry["pivot"].at(1).get<float>()};
+                if (entry.contains("pivot"))
+                    pivot = {entry["pivot"].at(0).get<float>(), entry["pivot"].at(1).get<float>()};
                 // The description counts rows from the top; textures from the bottom.
                 const Rect rect{x, atlas->texture_->isPlaceholder() ? 0 : imageHeight - y - h, w, h};
                 atlas->sprites_[name] = std::make_shared<Sprite>(name, atlas->texture_, rect, border, pivot);

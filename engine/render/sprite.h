@@ -28,8 +28,8 @@ public:
 
     std::string name;
     std::shared_ptr<Texture> texture;
-    Rect rect;                ///< texels, origin at the texture's lower left
-    Vector4 border{0};        ///< nine-slice borders in texels: left, bottom, right, top
+    Rect rect;          ///< texels, origin at the texture's lower left
+    Vector4 border{0};  ///< nine-slice borders in texels: left, bottom, right, top
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
 

@@ -46,7 +46,8 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 }
 
 Texture::~Texture() {
-    if (handle_ && generation_ == render::Device::generation() && render::Device::ready()) glDeleteTextures(1, &handle_);
+    if (handle_ && generation_ == render::Device::generation() && render::Device::ready())
+        glDeleteTextures(1, &handle_);
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {

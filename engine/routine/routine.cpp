@@ -41,7 +41,8 @@ Scheduler& S() {
 }
 
 void EnsureHook() {
-    if (S().hook == 0) S().hook = Scene::Current().AddStageHook(FrameStage::Routines, "routines", [] { Routines::Tick(); });
+    if (S().hook == 0)
+        S().hook = Scene::Current().AddStageHook(FrameStage::Routines, "routines", [] { Routines::Tick(); });
 }
 
 bool HostAlive(const Entry& e) {
@@ -52,12 +53,18 @@ bool HostAlive(const Entry& e) {
 
 bool WaitOver(const Routine::promise_type& p) {
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
-        case Routine::WaitKind::Frame: return Time::frameCount() > p.frame;
-        case Routine::WaitKind::Scaled: return Time::time() + kClockSlack >= p.until;
-        case Routine::WaitKind::Realtime: return Time::unscaledTime() + kClockSlack >= p.until;
-        case Routine::WaitKind::Until: return !p.predicate || p.predicate();
-        case Routine::WaitKind::Child: return false;  // the child is on top of the stack
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::Frame:
+            return Time::frameCount() > p.frame;
+        case Routine::WaitKind::Scaled:
+            return Time::time() + kClockSlack >= p.until;
+        case Routine::WaitKind::Realtime:
+            return Time::unscaledTime() + kClockSlack >= p.until;
+        case Routine::WaitKind::Until:
+            return !p.predicate || p.predicate();
+        case Routine::WaitKind::Child:
+            return false;  // the child is on top of the stack
     }
     return true;
 }
@@ -214,8 +221,8 @@ bool Routines::IsRunning(RoutineHandle handle) {
 }
 
 std::size_t Routines::Count() {
-    return static_cast<std::size_t>(std::count_if(S().entries.begin(), S().entries.end(),
-                                                  [](const auto& e) { return !e->stopRequested && !e->stack.empty(); }));
+    return static_cast<std::size_t>(std::count_if(
+        S().entries.begin(), S().entries.end(), [](const auto& e) { return !e->stopRequested && !e->stack.empty(); }));
 }
 
 void Routines::StopAllForTests() {

@@ -12,8 +12,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
-class Collider;   // engine/physics
-struct Collision; // engine/physics
+class Collider;    // engine/physics
+struct Collision;  // engine/physics
 
 /// "engine::SphereCollider" → "SphereCollider": a C++ type's name without its namespaces.
 std::string ShortTypeName(const std::type_info& type);
@@ -89,7 +89,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;  ///< OnEnable ran and OnDisable has not yet
+    bool enabledCalled_ = false;      ///< OnEnable ran and OnDisable has not yet
     std::size_t behaviourIndex_ = 0;  ///< position in the scene's behaviour list
 };
 

@@ -126,7 +126,7 @@ private:
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
     std::uint32_t deactivations_ = 0;
-    std::size_t sceneIndex_ = 0;  ///< position in the scene's object list
+    std::size_t sceneIndex_ = 0;      ///< position in the scene's object list
     Transform* transform_ = nullptr;  ///< also components_[0]
     std::vector<std::unique_ptr<Component>> components_;
 };

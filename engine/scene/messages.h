@@ -18,7 +18,8 @@ public:
 
     template <typename T>
     static void Register(std::string method, void (T::*fn)(const std::string&)) {
-        Add(typeid(T), std::move(method), [fn](Behaviour& b, const std::string& arg) { (static_cast<T&>(b).*fn)(arg); });
+        Add(typeid(T), std::move(method),
+            [fn](Behaviour& b, const std::string& arg) { (static_cast<T&>(b).*fn)(arg); });
     }
     template <typename T>
     static void Register(std::string method, void (T::*fn)()) {

@@ -59,7 +59,9 @@ Object* Object::FromSlot(std::uint32_t index, std::uint32_t generation) {
     return s.generation == generation ? s.object : nullptr;
 }
 
-std::size_t Object::LiveCount() { return Reg().live; }
+std::size_t Object::LiveCount() {
+    return Reg().live;
+}
 
 void Object::Destroy(Object* object) {
     if (!object || object->destroyPending_) return;

@@ -109,16 +109,29 @@ class RectTransform : public Transform {
 public:
     bool isRect() const override { return true; }
 
-    Vector2 anchorMin{0.5f, 0.5f};   ///< fraction of the parent rectangle
+    Vector2 anchorMin{0.5f, 0.5f};  ///< fraction of the parent rectangle
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};       ///< fraction of this rectangle
     Vector2 anchoredPosition{0, 0};  ///< pivot offset from the anchor reference point, canvas units
     Vector2 sizeDelta{100, 100};     ///< size minus the anchors' span, canvas units
 
-    void SetAnchoredPosition(const Vector2& p) { anchoredPosition = p; Place(); }
-    void SetSizeDelta(const Vector2& s) { sizeDelta = s; MarkDirty(); }
-    void SetAnchors(const Vector2& min, const Vector2& max) { anchorMin = min; anchorMax = max; Place(); }
-    void SetPivot(const Vector2& p) { pivot = p; Place(); }
+    void SetAnchoredPosition(const Vector2& p) {
+        anchoredPosition = p;
+        Place();
+    }
+    void SetSizeDelta(const Vector2& s) {
+        sizeDelta = s;
+        MarkDirty();
+    }
+    void SetAnchors(const Vector2& min, const Vector2& max) {
+        anchorMin = min;
+        anchorMax = max;
+        Place();
+    }
+    void SetPivot(const Vector2& p) {
+        pivot = p;
+        Place();
+    }
     /// Width and height: the parent rectangle's size times the anchors' span, plus sizeDelta.
     void SetSize(const Vector2& size) { SetSizeDelta(size - parentSize() * (anchorMax - anchorMin)); }
 

@@ -32,9 +32,10 @@ const engine::FieldTable<WindowInfo> kWindowInfo = {
 };
 
 void ReadUIRoot(UIRootTwoD& root, const json& j, engine::TemplateContext& ctx) {
-    const std::pair<const char*, engine::Ref<engine::Transform>*> slots[] = {
-        {"normalCanvas", &root.normalCanvas}, {"modalCanvas", &root.modalCanvas},
-        {"tipCanvas", &root.tipCanvas}, {"systemCanvas", &root.systemCanvas}};
+    const std::pair<const char*, engine::Ref<engine::Transform>*> slots[] = {{"normalCanvas", &root.normalCanvas},
+                                                                             {"modalCanvas", &root.modalCanvas},
+                                                                             {"tipCanvas", &root.tipCanvas},
+                                                                             {"systemCanvas", &root.systemCanvas}};
     for (const auto& [key, slot] : slots) {
         const std::string path = ctx.Values().String(j, key);
         if (path.empty()) continue;

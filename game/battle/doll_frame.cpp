@@ -15,9 +15,11 @@ namespace {
 using json = nlohmann::json;
 
 bool OnlyKeys(const json& node, std::initializer_list<const char*> allowed) {
-    for (const auto& [key, value] : node.items())
+    for (const auto& item : node.items()) {
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end())
             return false;
+    }
     return true;
 }
 

@@ -37,7 +37,7 @@ std::shared_ptr<engine::AudioClip> LocalAssetMgr::Load_Music(const std::string& 
 }
 
 std::shared_ptr<engine::TextAsset> LocalAssetMgr::LoadFile(const std::string& pathName, const std::string& name,
-                                                            bool tip) {
+                                                           bool tip) {
     const std::string path = pathName + "/" + name;
     auto text = engine::Resources::Load<engine::TextAsset>(path);
     if (!text && tip) engine::Log::Error("Failed LoadFile from " + path);

@@ -33,7 +33,9 @@ public:
         std::string value = engine::Store::Get().GetString(key, defaultValue);
         return value == defaultValue ? value : ClampStoredNumberText(key, std::move(value));
     }
-    static void SetString(const std::string& key, const std::string& value) { engine::Store::Get().SetString(key, value); }
+    static void SetString(const std::string& key, const std::string& value) {
+        engine::Store::Get().SetString(key, value);
+    }
     static bool GetBool(const std::string& key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) == 1; }
     static void SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
     static bool HasKey(const std::string& key) { return engine::Store::Get().HasKey(key); }

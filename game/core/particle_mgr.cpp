@@ -15,7 +15,9 @@ engine::GameObject* ParticleMgr::CreateParticle(ParticleType type, const engine:
     return go;
 }
 
-void RecycleParticle::Awake() { ps = GetComponent<engine::ParticleSystem>(); }
+void RecycleParticle::Awake() {
+    ps = GetComponent<engine::ParticleSystem>();
+}
 
 void RecycleParticle::StopEmitting() {
     // Particles already out live their lifetime; nothing new is emitted.
@@ -34,4 +36,6 @@ void RecycleParticle::Play() {
     CoDelegator::Coroutine(later(self, wait), "RecycleParticle");
 }
 
-void RecycleParticle::Recycle() { ObjectPool::Instance().Recycle(gameObject(), true); }
+void RecycleParticle::Recycle() {
+    ObjectPool::Instance().Recycle(gameObject(), true);
+}

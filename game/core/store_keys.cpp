@@ -8,8 +8,8 @@
 
 #include "engine/base/log.h"
 #include "game/core/local_save.h"
-#include "game/levels/level_mgr.h"
 #include "game/economy/languages.h"
+#include "game/levels/level_mgr.h"
 
 namespace {
 

@@ -29,7 +29,8 @@ engine::Vector2 PointAt(engine::Vector2 centre, float r, float degrees) {
 void ToolMgr::SetSprite(engine::Image* image, const std::string& spriteName, const std::string& atlasName,
                         bool setNativeSize) {
     if (!image) return;
-    std::shared_ptr<engine::Sprite> sprite = ObjectPool::Instance().GetObj<engine::Sprite>("Atlas/" + atlasName, spriteName);
+    std::shared_ptr<engine::Sprite> sprite =
+        ObjectPool::Instance().GetObj<engine::Sprite>("Atlas/" + atlasName, spriteName);
     if (!sprite) engine::Log::ErrorOnce("setsprite is null");
     image->SetSprite(std::move(sprite));
     if (setNativeSize) image->SetNativeSize();

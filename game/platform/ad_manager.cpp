@@ -42,7 +42,9 @@ void AdManager::ShowBannerAd(const std::string& sceneId) {
     callAndroidPlayAd("ShowBanner", sceneId);
 }
 
-void AdManager::HideBannerAd() { callAndroidPlayAd("HideBanner", "0"); }
+void AdManager::HideBannerAd() {
+    callAndroidPlayAd("HideBanner", "0");
+}
 
 void AdManager::ShowInsertAd(const std::string& sceneId) {
     if (!isInterTimeReady) return;  // dropped without a trace
@@ -82,7 +84,9 @@ void AdManager::HandleFullScreenFinish(const std::string&) {
 
 }  // namespace Assets::VantorSdk
 
-void AdManager::Init() { m_isCheatAD = LocalSave::GetBool(CHEAT_SHOW_AD, false); }
+void AdManager::Init() {
+    m_isCheatAD = LocalSave::GetBool(CHEAT_SHOW_AD, false);
+}
 
 void AdManager::Update() {
     UpdateBanner();

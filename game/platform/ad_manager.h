@@ -30,7 +30,8 @@ public:
     void ShowInsertAd(const std::string& sceneId);
     void ShowFullScreenAd(const std::string& sceneId, std::function<void()> closeAction);
     bool IsRewardADReady() const { return true; }
-    void ShowRewardedAd(const std::string& sceneId, ADType adType, std::function<void(const std::string&)> rewardAction);
+    void ShowRewardedAd(const std::string& sceneId, ADType adType,
+                        std::function<void(const std::string&)> rewardAction);
 
     // Replies of the host, by method name.
     void HandleShowReawrdResult(const std::string& result);

@@ -11,7 +11,9 @@ void HW::Awake() {
     AdManager::Instance().Init();
 }
 
-void HW::Update() { AdManager::Instance().Update(); }
+void HW::Update() {
+    AdManager::Instance().Update();
+}
 
 bool UmManager::sendUmEvent(const std::string& eventId, EventDict eventDict) {
     for (const auto& [key, value] : eventDict) {

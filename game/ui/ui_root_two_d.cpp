@@ -23,10 +23,14 @@ void UIRootTwoD::Awake() {
 
 engine::Transform* UIRootTwoD::LayerRoot(WindowType type) const {
     switch (type) {
-        case WindowType::Normal: return normalCanvas.Get();
-        case WindowType::Modal: return modalCanvas.Get();
-        case WindowType::Tips: return tipCanvas.Get();
-        case WindowType::System: return systemCanvas.Get();
+        case WindowType::Normal:
+            return normalCanvas.Get();
+        case WindowType::Modal:
+            return modalCanvas.Get();
+        case WindowType::Tips:
+            return tipCanvas.Get();
+        case WindowType::System:
+            return systemCanvas.Get();
     }
     return nullptr;
 }

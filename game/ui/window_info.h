@@ -22,9 +22,9 @@ public:
     WindowType windowType = WindowType::Normal;
     OpenAnimType OpenAnimType_ = OpenAnimType::None;  ///< the open animation ("OpenAnimType" in templates)
     OpenAnimType closeAnimType = OpenAnimType::None;
-    float animTime = 0.3f;      ///< seconds, both animations
-    bool closeOnEmpty = false;  ///< tapping outside the content closes the window
-    bool mask = false;          ///< a dimming mask behind the window while open
+    float animTime = 0.3f;          ///< seconds, both animations
+    bool closeOnEmpty = false;      ///< tapping outside the content closes the window
+    bool mask = false;              ///< a dimming mask behind the window while open
     engine::Vector3 defaultPos{0};  ///< where the Position animation starts (open) and ends (close)
     engine::Vector3 openPos{0};     ///< local position while open
     int group = 0;                  ///< exclusion group; 0 is the default group

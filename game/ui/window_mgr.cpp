@@ -36,7 +36,8 @@ BaseWindow* WindowMgr::InstantiateWin(const std::string& winName) {
 }
 
 void WindowMgr::WinSetParent(BaseWindow& window) {
-    if (UIRootTwoD* root = UIRootTwoD::Instance()) root->SortWindow(window.transform(), window.windowInfo()->windowType);
+    if (UIRootTwoD* root = UIRootTwoD::Instance())
+        root->SortWindow(window.transform(), window.windowInfo()->windowType);
 }
 
 void WindowMgr::OpenWindow(const std::string& name) {

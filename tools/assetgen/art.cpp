@@ -44,8 +44,8 @@ std::vector<fs::path> SvgFiles(const fs::path& folder) {
 /// The value of attribute `name` inside one tag's text, if present.
 std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
     for (std::size_t at = tag.find(name); at != std::string::npos; at = tag.find(name, at + 1)) {
-        const bool startsWord = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' ||
-                                           tag[at - 1] == '\r');
+        const bool startsWord =
+            at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\n' || tag[at - 1] == '\t' || tag[at - 1] == '\r');
         std::size_t p = at + name.size();
         while (p < tag.size() && (tag[p] == ' ' || tag[p] == '\n' || tag[p] == '\t')) ++p;
         if (!startsWord || p >= tag.size() || tag[p] != '=') continue;
@@ -64,8 +64,9 @@ std::array<T, N> Numbers(const std::string& text, const std::string& what, const
     std::istringstream in(text);
     std::array<T, N> values{};
     for (T& v : values)
-        if (!(in >> v)) throw std::runtime_error(what + ": " + attribute + "=\"" + text + "\" needs " +
-                                                 std::to_string(N) + " numbers");
+        if (!(in >> v))
+            throw std::runtime_error(what + ": " + attribute + "=\"" + text + "\" needs " + std::to_string(N) +
+                                     " numbers");
     std::string rest;
     if (in >> rest) throw std::runtime_error(what + ": " + attribute + "=\"" + text + "\" has extra text");
     return values;
@@ -91,8 +92,8 @@ std::vector<AtlasSprite> LoadSprites(const fs::path& folder) {
         const SvgHeader header = ParseSvgHeader(ReadText(files[i]), what);
         if (images[i].width != header.width || images[i].height != header.height)
             throw std::runtime_error(what + ": rasterised at " + std::to_string(images[i].width) + "x" +
-                                     std::to_string(images[i].height) + ", declared " +
-                                     std::to_string(header.width) + "x" + std::to_string(header.height));
+                                     std::to_string(images[i].height) + ", declared " + std::to_string(header.width) +
+                                     "x" + std::to_string(header.height));
         sprites.push_back({files[i].stem().string(), std::move(images[i]), header.border, header.pivot});
     }
     return sprites;
@@ -100,11 +101,14 @@ std::vector<AtlasSprite> LoadSprites(const fs::path& folder) {
 
 }  // namespace
 
-fs::path DefaultArtDir() { return POPDOLL_ART_DIR; }
+fs::path DefaultArtDir() {
+    return POPDOLL_ART_DIR;
+}
 
 SvgHeader ParseSvgHeader(const std::string& svgText, const std::string& what) {
     std::size_t start = svgText.find("<svg");
-    while (start != std::string::npos && start + 4 < svgText.size() && !std::isspace(static_cast<unsigned char>(svgText[start + 4])))
+    while (start != std::string::npos && start + 4 < svgText.size() &&
+           !std::isspace(static_cast<unsigned char>(svgText[start + 4])))
         start = svgText.find("<svg", start + 4);
     if (start == std::string::npos) throw std::runtime_error(what + ": no <svg> element");
     const std::size_t end = svgText.find('>', start);
@@ -114,7 +118,8 @@ SvgHeader ParseSvgHeader(const std::string& svgText, const std::string& what) {
     SvgHeader header;
     header.width = PixelSize(Attribute(tag, "width"), what, "width");
     header.height = PixelSize(Attribute(tag, "height"), what, "height");
-    if (const auto border = Attribute(tag, "data-border")) header.border = Numbers<int, 4>(*border, what, "data-border");
+    if (const auto border = Attribute(tag, "data-border"))
+        header.border = Numbers<int, 4>(*border, what, "data-border");
     if (const auto pivot = Attribute(tag, "data-pivot")) header.pivot = Numbers<double, 2>(*pivot, what, "data-pivot");
     return header;
 }

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <tuple>
-
-#include <nlohmann/json.hpp>
 
 namespace assetgen {
 namespace {
@@ -133,7 +132,8 @@ void BleedColourIntoTransparent(RgbaImage& image, int passes) {
 }
 
 PackedAtlas PackAtlas(std::vector<AtlasSprite> sprites, int padding) {
-    std::sort(sprites.begin(), sprites.end(), [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
+    std::sort(sprites.begin(), sprites.end(),
+              [](const AtlasSprite& a, const AtlasSprite& b) { return a.name < b.name; });
     std::set<std::string> seen;
     for (const AtlasSprite& s : sprites) {
         if (s.name.empty()) throw std::runtime_error("atlas sprite without a name");
@@ -149,9 +149,8 @@ PackedAtlas PackAtlas(std::vector<AtlasSprite> sprites, int padding) {
 
     std::vector<std::size_t> order(sprites.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return sprites[a].image.height > sprites[b].image.height;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sprites[a].image.height > sprites[b].image.height; });
 
     std::vector<Cell> cells;
     int width = 0, height = 0;

@@ -12,7 +12,7 @@
 namespace assetgen {
 
 struct Loudness {
-    double peakDb = -200.0;    ///< largest |sample|, dBFS
+    double peakDb = -200.0;     ///< largest |sample|, dBFS
     double loudestDb = -200.0;  ///< A-weighted RMS of the loudest 50 ms window, dBFS
     double meanDb = -200.0;     ///< A-weighted RMS over the whole clip, dBFS
     double seconds = 0.0;       ///< length

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/time.h"
@@ -28,7 +27,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 /// A procedural texture from a function of (u, v) in 0..1 to a colour.
 template <typename F>
@@ -305,7 +306,8 @@ GameObject* BuildDemoScene(int targetBalls) {
     sparks.shape.shapeType = ParticleShapeType::Sphere;
     sparks.shape.radius = 0.06f;
     sparks.colorOverLifetime.enabled = true;
-    sparks.colorOverLifetime.color.keys = {{0, Color(1, 1, 1, 1)}, {0.6f, Color(1, 0.8f, 0.6f, 0.8f)}, {1, Color(1, 0.4f, 0.2f, 0)}};
+    sparks.colorOverLifetime.color.keys = {
+        {0, Color(1, 1, 1, 1)}, {0.6f, Color(1, 0.8f, 0.6f, 0.8f)}, {1, Color(1, 0.4f, 0.2f, 0)}};
     sparks.sizeOverLifetime.enabled = true;
     sparks.sizeOverLifetime.size.keys = {{0, 1}, {1, 0.25f}};
     auto sparkMaterial = Material::Create("Sparks", ShaderKind::Particle);
@@ -328,8 +330,12 @@ Rect DemoScene::UiRect(float x, float y, float w, float h) const {
     return {px, py, w * s, h * s};
 }
 
-Rect DemoScene::chineseLabelRect() const { return UiRect(60, 1100, 600, 110); }
-Rect DemoScene::buttonRect() const { return UiRect(210, 120, 300, 110); }
+Rect DemoScene::chineseLabelRect() const {
+    return UiRect(60, 1100, 600, 110);
+}
+Rect DemoScene::buttonRect() const {
+    return UiRect(210, 120, 300, 110);
+}
 
 void DemoScene::OnEnable() {
     overlay_ = Renderer::Get().AddOverlay(0, [this](Canvas2D& canvas) { Draw(canvas); });
@@ -416,8 +422,8 @@ void DemoScene::Draw(Canvas2D& canvas) {
     const Rect button = buttonRect();
     const Vector3 centre(button.x + button.width * 0.5f, button.y + button.height * 0.5f, 0);
     const float k = pressed_ ? 0.94f : 1.0f;
-    const Matrix4x4 press =
-        glm::translate(Matrix4x4(1), centre) * glm::scale(Matrix4x4(1), Vector3(k, k, 1)) * glm::translate(Matrix4x4(1), -centre);
+    const Matrix4x4 press = glm::translate(Matrix4x4(1), centre) * glm::scale(Matrix4x4(1), Vector3(k, k, 1)) *
+                            glm::translate(Matrix4x4(1), -centre);
     const Rect shadowRect{button.x, button.y - 6 * s, button.width, button.height};
     canvas.DrawImage(press, shadowRect, rounded.get(), Color(0.3f, 0.1f, 0.05f, 0.45f), sliced);
     canvas.DrawImage(press, button, rounded.get(), pressed_ ? Color(0.9f, 0.42f, 0.12f, 1) : Color(1, 0.55f, 0.18f, 1),

@@ -13,7 +13,7 @@ namespace engine {
 class Canvas2D;
 class GameObject;
 class ParticleSystem;
-}
+}  // namespace engine
 
 namespace demo {
 

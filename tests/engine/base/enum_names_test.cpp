@@ -1,6 +1,7 @@
+#include "engine/base/enum_names.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/base/enum_names.h"
 #include "engine/base/format.h"
 
 enum class Fruit { Apple = 1, Pear = 5 };

@@ -1,13 +1,15 @@
 // Euler angles: Z then X then Y, in degrees, read back in [0, 360).
-#include <gtest/gtest.h>
-
 #include "engine/base/math.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
 
-void ExpectSameRotation(const Quaternion& a, const Quaternion& b) { EXPECT_LT(math::Angle(a, b), 0.01f); }
+void ExpectSameRotation(const Quaternion& a, const Quaternion& b) {
+    EXPECT_LT(math::Angle(a, b), 0.01f);
+}
 
 struct EulerCase {
     Vector3 in;
@@ -31,17 +33,16 @@ TEST_P(EulerRoundTrip, ReadsBackNormalisedAndSameRotation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AwkwardAngles, EulerRoundTrip,
-                         testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
-                                         EulerCase{{30, 45, 60}, {30, 45, 60}},
+                         testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{30, 45, 60}, {30, 45, 60}},
                                          EulerCase{{0, 180, 0}, {0, 180, 0}},
                                          EulerCase{{-30, -45, -60}, {330, 315, 300}},
                                          EulerCase{{10, 370, 725}, {10, 10, 5}},
                                          // pitch ±90: roll folds into yaw, rotation is unchanged
-                                         EulerCase{{90, 30, 0}, {90, 30, 0}},
-                                         EulerCase{{-90, 0, 0}, {270, 0, 0}},
-                                         EulerCase{{90, 20, 10}, {90, 10, 0}},
-                                         EulerCase{{-90, 20, 10}, {270, 30, 0}}),
-                         [](const testing::TestParamInfo<EulerCase>& param) { return "case" + std::to_string(param.index); });
+                                         EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{-90, 0, 0}, {270, 0, 0}},
+                                         EulerCase{{90, 20, 10}, {90, 10, 0}}, EulerCase{{-90, 20, 10}, {270, 30, 0}}),
+                         [](const testing::TestParamInfo<EulerCase>& param) {
+                             return "case" + std::to_string(param.index);
+                         });
 
 TEST(Euler, AppliesZThenXThenY) {
     // Z first: roll 90 turns +X to +Y; then yaw 90 about world Y leaves +Y alone.

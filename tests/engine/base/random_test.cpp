@@ -1,9 +1,9 @@
+#include "engine/base/random.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
-
-#include "engine/base/random.h"
 
 using namespace engine;
 
@@ -28,7 +28,7 @@ TEST(Random, WholeRangeExcludesUpperBoundAndCoversAll) {
         seen.insert(v);
     }
     EXPECT_EQ(seen.size(), 5u);
-    EXPECT_EQ(Random::Range(4, 4), 4);   // empty range: the lower bound
+    EXPECT_EQ(Random::Range(4, 4), 4);  // empty range: the lower bound
     EXPECT_EQ(Random::Range(5, 1), 5);
 }
 

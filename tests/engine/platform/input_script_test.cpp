@@ -34,13 +34,13 @@ TEST_F(ScriptTest, MalformedLinesAreAllReportedWithTheirNumbers) {
         "# a comment\n"
         "0 down 10 20\n"
         "\n"
-        "x down 1 2\n"         // 4: no frame
-        "5 jump 1 2\n"         // 5: unknown verb
-        "6 drag 1\n"           // 6: too few
-        "7 up 1 2 3\n"         // 7: too many
-        "8 tap left 2\n"       // 8: not a number
-        "9\n"                  // 9: no verb
-        "10 key NoSuchKey\n"   // 10: not a key
+        "x down 1 2\n"        // 4: no frame
+        "5 jump 1 2\n"        // 5: unknown verb
+        "6 drag 1\n"          // 6: too few
+        "7 up 1 2 3\n"        // 7: too many
+        "8 tap left 2\n"      // 8: not a number
+        "9\n"                 // 9: no verb
+        "10 key NoSuchKey\n"  // 10: not a key
         "11 up 10 20  # fine\n",
         "taps.txt");
     EXPECT_FALSE(ok);
@@ -93,7 +93,8 @@ TEST_F(ScriptTest, ManyTapsOnOneFrameAllLiftOnTheNextInOrder) {
 
 TEST_F(ScriptTest, PointerVerbsDriveTheFingerFrameByFrame) {
     InputScript script;
-    ASSERT_TRUE(script.Parse("3 drag 40 50\n1 down 10 20\n2 drag 30 25.5\n4 up 40 50\n6 tap 5 6\n")) << script.ErrorReport();
+    ASSERT_TRUE(script.Parse("3 drag 40 50\n1 down 10 20\n2 drag 30 25.5\n4 up 40 50\n6 tap 5 6\n"))
+        << script.ErrorReport();
     EXPECT_EQ(script.lastFrame(), 6u);
     EXPECT_TRUE(Frame(script, 0).empty());
     auto events = Frame(script, 1);
@@ -135,13 +136,12 @@ TEST_F(ScriptTest, KeyVerbPressesAndReleases) {
 
 TEST_F(ScriptTest, ModulesAddTheirOwnVerbs) {
     std::vector<std::string> clicked;
-    InputScript::RegisterVerb("click", {"WINDOW:PATH", 1, 1,
-                                        [](const std::vector<std::string>& args) -> std::string {
-                                            return args[0].find(':') == std::string::npos ? "expected WINDOW:PATH" : "";
-                                        },
-                                        [&clicked](const platform::ScriptCommand& c, InputScript&) {
-                                            clicked.push_back(c.args[0]);
-                                        }});
+    InputScript::RegisterVerb(
+        "click", {"WINDOW:PATH", 1, 1,
+                  [](const std::vector<std::string>& args) -> std::string {
+                      return args[0].find(':') == std::string::npos ? "expected WINDOW:PATH" : "";
+                  },
+                  [&clicked](const platform::ScriptCommand& c, InputScript&) { clicked.push_back(c.args[0]); }});
     InputScript bad;
     EXPECT_FALSE(bad.Parse("1 click MainWindow\n"));
     EXPECT_NE(bad.ErrorReport().find(":1: 'click': expected WINDOW:PATH"), std::string::npos) << bad.ErrorReport();

@@ -1,8 +1,9 @@
 // Camera projections: screen rays and world-to-screen agree at every screen size, the world's
 // handedness shows on screen as the game's content expects, and the main camera is found.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "render_fixture.h"

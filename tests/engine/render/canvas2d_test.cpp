@@ -1,9 +1,10 @@
 // The 2D primitives as the UI draws them: filled images colour the share of their rectangle
 // their fill amount says, starting where their origin says; nine-slice corners keep their size;
 // tint and opacity reach the pixels; clipping cuts.
+#include "engine/render/canvas2d.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/render/canvas2d.h"
 #include "render_fixture.h"
 
 namespace render_test {
@@ -16,19 +17,18 @@ const Rect kRect{100, 200, 200, 160};
 /// Draw one image over black and read the frame back.
 std::vector<std::uint8_t> DrawImage(const Sprite* sprite, const Color& color, const ImageStyle& style,
                                     const Rect& rect = kRect) {
-    const int overlay = Renderer::Get().AddOverlay(0, [&](Canvas2D& canvas) {
-        canvas.DrawImage(Matrix4x4(1), rect, sprite, color, style);
-    });
+    const int overlay = Renderer::Get().AddOverlay(
+        0, [&](Canvas2D& canvas) { canvas.DrawImage(Matrix4x4(1), rect, sprite, color, style); });
     auto pixels = GlTest::Draw();
     Renderer::Get().RemoveOverlay(overlay);
     return pixels;
 }
 
 struct Coverage {
-    double share = 0;       ///< lit pixels over the rectangle's pixels
-    double centroidX = 0;   ///< mean position of lit pixels, as a fraction of the rectangle
+    double share = 0;      ///< lit pixels over the rectangle's pixels
+    double centroidX = 0;  ///< mean position of lit pixels, as a fraction of the rectangle
     double centroidY = 0;
-    int outside = 0;        ///< lit pixels outside the rectangle
+    int outside = 0;  ///< lit pixels outside the rectangle
 };
 
 Coverage Measure(const std::vector<std::uint8_t>& pixels, const Rect& rect = kRect) {

@@ -1,12 +1,12 @@
 // Built-in meshes: the sizes content assumes, and every triangle facing outward in our
 // left-handed world (a flipped winding would cull the outside away). OBJ files come in mirrored
 // from their right-handed convention with their faces still outward.
+#include "engine/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include "engine/render/mesh.h"
 
 namespace render_test {
 namespace {
@@ -52,7 +52,8 @@ TEST(Mesh, QuadFacesTheCameraLookingAlongPlusZ) {
     const auto& v = quad->vertices();
     const auto& i = quad->indices();
     for (std::size_t t = 0; t < i.size(); t += 3) {
-        const Vector3 front = -glm::cross(v[i[t + 1]].position - v[i[t]].position, v[i[t + 2]].position - v[i[t]].position);
+        const Vector3 front =
+            -glm::cross(v[i[t + 1]].position - v[i[t]].position, v[i[t + 2]].position - v[i[t]].position);
         EXPECT_LT(front.z, 0) << "the quad's front must look at a camera standing at −Z";
     }
     EXPECT_EQ(Mesh::Builtin(PrimitiveType::Plane)->bounds().extents, Vector3(5, 0, 5));

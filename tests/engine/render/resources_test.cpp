@@ -55,7 +55,8 @@ TEST(Placeholders, AtlasReadsSpritesAndMissingNamesAreMagenta) {
     image.width = 4;
     image.height = 2;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) image.rgba.insert(image.rgba.end(), {std::uint8_t(x < 2 ? 255 : 0), 0, std::uint8_t(x < 2 ? 0 : 255), 255});
+        for (int x = 0; x < 4; ++x)
+            image.rgba.insert(image.rgba.end(), {std::uint8_t(x < 2 ? 255 : 0), 0, std::uint8_t(x < 2 ? 0 : 255), 255});
     ASSERT_TRUE(render::WritePng((dir / "UI.png").string(), image));
     std::ofstream(dir / "UI.json") << R"({"sprites": [{"name": "red", "x": 0, "y": 0, "w": 2, "h": 2},
         {"name": "blue", "x": 2, "y": 0, "w": 2, "h": 2, "border": [1, 0, 0, 1]}]})";
@@ -77,13 +78,15 @@ TEST(Placeholders, AtlasReadsSpritesAndMissingNamesAreMagenta) {
 TEST_F(GlTest, BrokenShaderReportsTheDriversMessage) {
     ErrorLines errors;
     render::ShaderProgram program;
-    const bool built = program.Build("Broken", "#version 300 es\nvoid main() { gl_Position = vec4(undefinedThing); }\n",
-                                     "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+    const bool built =
+        program.Build("Broken", "#version 300 es\nvoid main() { gl_Position = vec4(undefinedThing); }\n",
+                      "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
     EXPECT_FALSE(built);
     EXPECT_FALSE(program.valid());
     ASSERT_EQ(errors.lines.size(), 1u);
     EXPECT_NE(errors.lines[0].find("Broken"), std::string::npos);
-    EXPECT_NE(errors.lines[0].find("undefinedThing"), std::string::npos) << "the driver's own words: " << errors.lines[0];
+    EXPECT_NE(errors.lines[0].find("undefinedThing"), std::string::npos)
+        << "the driver's own words: " << errors.lines[0];
 }
 
 TEST_F(GlTest, UnwritableScreenshotIsAnErrorLineAndTheNextOneStillWorks) {

@@ -1,8 +1,9 @@
+#include "engine/routine/routine.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/base/log.h"
-#include "engine/routine/routine.h"
 #include "../scene/scene_fixture.h"
+#include "engine/base/log.h"
 
 using namespace engine;
 using namespace scene_test;
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StopCase{"handle", [](Host&, RoutineHandle h) { Routines::Stop(h); }},
                     StopCase{"name", [](Host& host, RoutineHandle) { Routines::Stop(host, "wait"); }},
                     StopCase{"all", [](Host& host, RoutineHandle) { Routines::StopAll(host); }},
-                    StopCase{"host deactivated", [](Host& host, RoutineHandle) { host.gameObject()->SetActive(false); }},
+                    StopCase{"host deactivated",
+                             [](Host& host, RoutineHandle) { host.gameObject()->SetActive(false); }},
                     StopCase{"host destroyed", [](Host& host, RoutineHandle) { Object::Destroy(host.gameObject()); }}),
     [](const testing::TestParamInfo<StopCase>& param) {
         std::string name;

@@ -204,14 +204,18 @@ TEST_F(SceneTest, StageHooksRunInFrameOrder) {
     j.onUpdate = [&] { log.push_back("update"); };
     Scene& s = Scene::Current();
     std::vector<int> hooks;
-    for (auto [stage, name] : {std::pair{FrameStage::Render, "render"}, {FrameStage::PlatformEvents, "events"},
-                               {FrameStage::Tweens, "tweens"}, {FrameStage::FixedUpdate, "physics"},
-                               {FrameStage::Animation, "anim"}, {FrameStage::Routines, "routines"}})
+    for (auto [stage, name] : {std::pair{FrameStage::Render, "render"},
+                               {FrameStage::PlatformEvents, "events"},
+                               {FrameStage::Tweens, "tweens"},
+                               {FrameStage::FixedUpdate, "physics"},
+                               {FrameStage::Animation, "anim"},
+                               {FrameStage::Routines, "routines"}})
         hooks.push_back(s.AddStageHook(stage, name, [&log, n = std::string(name)] { log.push_back(n); }));
     log.clear();
     Frame();
     for (int h : hooks) s.RemoveStageHook(h);
-    EXPECT_EQ(log, (Strings{"events", "physics", "b:Start", "b:Update", "update", "routines", "tweens", "anim", "render"}));
+    EXPECT_EQ(log,
+              (Strings{"events", "physics", "b:Start", "b:Update", "update", "routines", "tweens", "anim", "render"}));
 }
 
 }  // namespace

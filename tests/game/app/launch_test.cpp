@@ -1,5 +1,7 @@
 // The game booting in-process, headless and without a window: the start-up steps, one manager
 // per frame, the states and the log lines.
+#include "game/app/launch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "engine/base/time.h"
 #include "engine/store/store.h"
 #include "game/app/first_scene.h"
-#include "game/app/launch.h"
 #include "game/battle/battle_mgr.h"
 #include "game/core/co_delegator.h"
 #include "game/core/game_state_mgr.h"

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "game/core/object_pool.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -7,7 +8,6 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "game/core/local_asset_mgr.h"
-#include "game/core/object_pool.h"
 
 using engine::GameObject;
 using engine::Vector3;
@@ -24,7 +24,8 @@ struct PoolTest : testing::Test {
         ObjectPool::Instance().Clear();
         dir = std::filesystem::path(testing::TempDir()) / ("popdoll_pool_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
-        for (const char* folder : {"Prefab/Bullet", "Prefab/Other", "refdata"}) std::filesystem::create_directories(dir / folder);
+        for (const char* folder : {"Prefab/Bullet", "Prefab/Other", "refdata"})
+            std::filesystem::create_directories(dir / folder);
         std::ofstream(dir / "Prefab/Bullet/Bullet3.json") << R"({"name":"Bullet3","transform":{"position":[0,1,0]}})";
         std::ofstream(dir / "Prefab/Other/Bullet3.json") << R"({"name":"Other","transform":{"position":[0,9,0]}})";
         engine::Resources::SetRoot(dir);
@@ -106,9 +107,9 @@ TEST_F(PoolTest, AssetLoadersLogTheirFixedTexts) {
     EXPECT_EQ(assets.Load_UIPrefab("WindowMask"), nullptr);
     EXPECT_EQ(assets.LoadFile("Level", "Doll1001", false), nullptr);  // quiet
     EXPECT_EQ(assets.LoadFile("Level", "Doll1001", true), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"Failed Load_RefData from refdata/shop", "Failed UIPrb_Local from ui/Win_MainWindow",
-                                                "Failed Load_UIPrefab from ui/Prefab/WindowMask",
-                                                "Failed LoadFile from Level/Doll1001"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Failed Load_RefData from refdata/shop", "Failed UIPrb_Local from ui/Win_MainWindow",
+                          "Failed Load_UIPrefab from ui/Prefab/WindowMask", "Failed LoadFile from Level/Doll1001"}));
 }
 
 }  // namespace

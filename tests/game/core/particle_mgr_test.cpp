@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "game/core/particle_mgr.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include "engine/render/render_registry.h"
 #include "engine/routine/routine.h"
 #include "game/core/object_pool.h"
-#include "game/core/particle_mgr.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include "game/core/singleton.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "game/core/co_delegator.h"
 #include "game/core/local_save.h"
-#include "game/core/singleton.h"
 
 namespace {
 

@@ -65,7 +65,8 @@ TEST_F(AdTest, BannerIsReissuedEveryTwentySeconds) {
 TEST_F(AdTest, RewardRunsOnlyOnOneAndOnlyTheLatestRequest) {
     std::vector<std::string> granted;
     sdk->ShowRewardedAd("0", ADType::rewarded_video_gameOver, [&](const std::string&) { granted.push_back("first"); });
-    sdk->ShowRewardedAd("0", ADType::rewarded_video_newWeapon, [&](const std::string& r) { granted.push_back("second " + r); });
+    sdk->ShowRewardedAd("0", ADType::rewarded_video_newWeapon,
+                        [&](const std::string& r) { granted.push_back("second " + r); });
     EXPECT_EQ(CountCommand("ShowRewarVideoAd"), 2);
     // The host replies by method name to the receiver object.
     engine::NativeHost::Reply(Sdk::kReceiverName, "HandleShowReawrdResult", "0");

@@ -1,6 +1,7 @@
 // The window framework on small templates: open/close semantics, groups, animations, masks.
-#include <gtest/gtest.h>
+#include "game/ui/window_mgr.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "engine/ui/selectable.h"
 #include "game/app/game_components.h"
 #include "game/ui/ui_root_two_d.h"
-#include "game/ui/window_mgr.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ struct WindowTest : testing::Test {
         std::ofstream(dir / rel) << text;
     }
     static std::string WindowJson(const std::string& cls, const std::string& info) {
-        return R"({"name":")" + cls + R"(","rect":{},"components":[{"type":")" + cls +
-               R"("},{"type":"WindowInfo",)" + info + R"(}],"children":[{"name":"content","rect":{}}]})";
+        return R"({"name":")" + cls + R"(","rect":{},"components":[{"type":")" + cls + R"("},{"type":"WindowInfo",)" +
+               info + R"(}],"children":[{"name":"content","rect":{}}]})";
     }
 
     void SetUp() override {
@@ -84,7 +84,8 @@ struct WindowTest : testing::Test {
         engine::ComponentRegistry::Register<BareWindow>("BareWindow");
 
         engine::GameObject* root = engine::GameObject::Create("UIRoot", nullptr, true);
-        for (const char* layer : {"Normal", "Modal", "Tips", "System"}) engine::GameObject::Create(layer, root->transform(), true);
+        for (const char* layer : {"Normal", "Modal", "Tips", "System"})
+            engine::GameObject::Create(layer, root->transform(), true);
         root->AddComponent<UIRootTwoD>();
         sink = engine::Log::AddSink([this](const engine::LogEntry& e) {
             if (e.level == engine::LogLevel::Error) errors.push_back(e.text);
@@ -121,7 +122,8 @@ TEST_F(WindowTest, OpeningRunsHooksInOrderOnceAndPlacesWindowInItsLayer) {
     // Tapping the close catcher closes the window.
     hooks.clear();
     w->emptyClose->GetComponent<engine::Button>()->Press();
-    EXPECT_EQ(hooks, (std::vector<std::string>{"PlainWindow.ClearMsg", "PlainWindow.OnPreClose", "PlainWindow.OnClose"}));
+    EXPECT_EQ(hooks,
+              (std::vector<std::string>{"PlainWindow.ClearMsg", "PlainWindow.OnPreClose", "PlainWindow.OnClose"}));
     EXPECT_FALSE(w->gameObject()->activeSelf());
     EXPECT_FALSE(w->mask->activeSelf());
     EXPECT_TRUE(wm.openList().empty());
@@ -178,9 +180,10 @@ TEST_F(WindowTest, ClosingUnopenedCreatesHiddenAndFailuresAreLoggedForGood) {
 
     wm.OpenWindow("MissingWindow");
     wm.OpenWindow("MissingWindow");
-    EXPECT_EQ(errors, (std::vector<std::string>{"Failed UIPrb_Local from ui/Win_MissingWindow", "无法获得窗口MissingWindow资源！",
-                                                "open window fail window is null MissingWindow",
-                                                "open window fail window is null MissingWindow"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "Failed UIPrb_Local from ui/Win_MissingWindow", "无法获得窗口MissingWindow资源！",
+                  "open window fail window is null MissingWindow", "open window fail window is null MissingWindow"}));
     errors.clear();
     wm.OpenWindow<BareWindow>();
     EXPECT_EQ(errors, (std::vector<std::string>{"预制上没有挂对应的脚本:BareWindow",

@@ -28,8 +28,12 @@ struct Shot {
     int width, height;
 };
 
-inline std::string ShotName(const Shot& s) { return std::string(s.window) + "_" + std::to_string(s.height); }
-inline void PrintTo(const Shot& s, std::ostream* os) { *os << ShotName(s); }
+inline std::string ShotName(const Shot& s) {
+    return std::string(s.window) + "_" + std::to_string(s.height);
+}
+inline void PrintTo(const Shot& s, std::ostream* os) {
+    *os << ShotName(s);
+}
 
 class WindowShotTest : public WindowsTest, public testing::WithParamInterface<Shot> {
 protected:

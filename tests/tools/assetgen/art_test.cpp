@@ -3,6 +3,8 @@
 // apart; the rasteriser fails loudly; the reward dial's zones sit where the game's limits are; the
 // weapon and shop tables name only sounds, effects and pictures that exist; the arena and line
 // templates have the shape the game relies on.
+#include "tools/assetgen/art.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,12 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
@@ -28,7 +29,6 @@
 #include "game/refdata/ref_data_mgr.h"
 #include "game/refdata/ref_shop.h"
 #include "game/refdata/ref_weapon.h"
-#include "tools/assetgen/art.h"
 #include "tools/assetgen/atlas_pack.h"
 #include "tools/assetgen/png_io.h"
 
@@ -44,7 +44,9 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-json ReadJson(const fs::path& path) { return json::parse(ReadBytes(path)); }
+json ReadJson(const fs::path& path) {
+    return json::parse(ReadBytes(path));
+}
 
 fs::path TempDir(const std::string& what) {
     return fs::temp_directory_path() / ("popdoll_art_test_" + what + "_" + std::to_string(::getpid()));
@@ -88,7 +90,9 @@ TEST_F(ArtOutput, TwoRunsWriteTheSameBytes) {
     for (const auto& e : fs::recursive_directory_iterator(root() / "a"))
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), root() / "a"));
     EXPECT_EQ(files.size(), 4u + 6u);  // two atlases (png + json), five backdrops and the floor
-    for (const fs::path& f : files) { EXPECT_EQ(ReadBytes(root() / "a" / f), ReadBytes(root() / "b" / f)) << f; }
+    for (const fs::path& f : files) {
+        EXPECT_EQ(ReadBytes(root() / "a" / f), ReadBytes(root() / "b" / f)) << f;
+    }
 }
 
 TEST_F(ArtOutput, UiAtlasHoldsEverySpriteTheGameSets) {
@@ -126,8 +130,8 @@ TEST_F(ArtOutput, AtlasRectanglesAreInsideApartAndHoldTheirPictures) {
             for (std::size_t j = i + 1; j < rects.size(); ++j) {
                 const Rect& a = rects[i].second;
                 const Rect& b = rects[j].second;
-                const bool apart = a.x + a.w + 4 <= b.x || b.x + b.w + 4 <= a.x || a.y + a.h + 4 <= b.y ||
-                                   b.y + b.h + 4 <= a.y;
+                const bool apart =
+                    a.x + a.w + 4 <= b.x || b.x + b.w + 4 <= a.x || a.y + a.h + 4 <= b.y || b.y + b.h + 4 <= a.y;
                 EXPECT_TRUE(apart) << rects[i].first << " and " << rects[j].first;
             }
     }
@@ -232,7 +236,8 @@ TEST(AtlasPack, GuttersRepeatTheEdgeAndTheIndexIsSortedByName) {
 
 TEST(AtlasPack, RejectsWhatCannotBeAnAtlas) {
     const auto pack = [](std::vector<assetgen::AtlasSprite> s) { return assetgen::PackAtlas(std::move(s)); };
-    EXPECT_THROW(pack({{"a", Filled(8, 8, 0, 0, 0), {}, {}}, {"a", Filled(8, 8, 0, 0, 0), {}, {}}}), std::runtime_error);
+    EXPECT_THROW(pack({{"a", Filled(8, 8, 0, 0, 0), {}, {}}, {"a", Filled(8, 8, 0, 0, 0), {}, {}}}),
+                 std::runtime_error);
     EXPECT_THROW(pack({{"wide", Filled(8, 8, 0, 0, 0), std::array<int, 4>{5, 0, 5, 0}, {}}}), std::runtime_error);
     EXPECT_THROW(pack({{"huge", Filled(5000, 8, 0, 0, 0), {}, {}}}), std::runtime_error);
 }
@@ -251,7 +256,8 @@ protected:
     void SetUp() override {
         dir_ = TempDir("bad");
         for (const char* folder : {"ui", "weapon", "backdrops"}) fs::create_directories(dir_ / "art" / folder);
-        Write("ui/ok.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
+        Write("ui/ok.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>)");
         Write("weapon/weapon_1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)");
         Write("backdrops/bg1.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
     }
@@ -319,7 +325,9 @@ protected:
         RefShop::cacheMap.clear();
         RefWeapon::cacheMap.clear();
     }
-    static bool IsParticle(const std::string& name) { return ParseMemberOrNone<ParticleType>(name) != ParticleType::None; }
+    static bool IsParticle(const std::string& name) {
+        return ParseMemberOrNone<ParticleType>(name) != ParticleType::None;
+    }
 };
 
 TEST_F(Tables, TwentyWeaponsOnePerKindWithTheirPictures) {
@@ -350,26 +358,39 @@ TEST_F(Tables, WeaponsNameRealSoundsEffectsAndControls) {
         SCOPED_TRACE(id);
         EXPECT_NE(ParseMemberOrNone<SoundType>(engine::Format("Sound{0}", w->Sound)), SoundType::None);
         sounds.insert(w->Sound);
-        if (w->PaticleID != 0) { EXPECT_TRUE(IsParticle(engine::Format("Effect_Fire{0}", w->PaticleID))); }
+        if (w->PaticleID != 0) {
+            EXPECT_TRUE(IsParticle(engine::Format("Effect_Fire{0}", w->PaticleID)));
+        }
         // Thrown weapons show their PaticleID as the impact (Effect_Hit) of a throw or a burst.
-        if (thrown.count(w->WeaponType)) { EXPECT_TRUE(IsParticle(engine::Format("Effect_Hit{0}", w->PaticleID))); }
-        if (w->HitEffect != 0) { EXPECT_TRUE(IsParticle(engine::Format("Effect_Hit{0}", w->HitEffect))); }
+        if (thrown.count(w->WeaponType)) {
+            EXPECT_TRUE(IsParticle(engine::Format("Effect_Hit{0}", w->PaticleID)));
+        }
+        if (w->HitEffect != 0) {
+            EXPECT_TRUE(IsParticle(engine::Format("Effect_Hit{0}", w->HitEffect)));
+        }
 
-        const ShotType shot = blades.count(w->WeaponType)            ? ShotType::Line
+        const ShotType shot = blades.count(w->WeaponType)              ? ShotType::Line
                               : w->WeaponType == WeaponType::Gun_Laser ? ShotType::Laser
-                                                                     : ShotType::Follow;
+                                                                       : ShotType::Follow;
         EXPECT_EQ(w->ShotType, shot);
         // Blades, throws and streams fire nothing of their own; everything else needs a projectile,
         // and a projectile that strikes shows where.
-        const bool ownsNothing = blades.count(w->WeaponType) || thrown.count(w->WeaponType) || streams.count(w->WeaponType);
+        const bool ownsNothing =
+            blades.count(w->WeaponType) || thrown.count(w->WeaponType) || streams.count(w->WeaponType);
         EXPECT_EQ(w->BulletID == 0, ownsNothing);
-        if (w->BulletID != 0 && w->WeaponType != WeaponType::Gun_Laser) { EXPECT_NE(w->HitEffect, 0); }
-        if (streams.count(w->WeaponType) || w->WeaponType == WeaponType::Gun_Laser) { EXPECT_NE(w->PaticleID, 0); }
+        if (w->BulletID != 0 && w->WeaponType != WeaponType::Gun_Laser) {
+            EXPECT_NE(w->HitEffect, 0);
+        }
+        if (streams.count(w->WeaponType) || w->WeaponType == WeaponType::Gun_Laser) {
+            EXPECT_NE(w->PaticleID, 0);
+        }
         EXPECT_GE(w->ShotTime, 0.0f);
         EXPECT_LE(w->ShotTime, 1.5f);
         EXPECT_GE(w->BulletRadius, 0.0f);
         EXPECT_LE(w->BulletRadius, 0.5f);  // a blast never takes more than a body part's width
-        if (w->BulletID != 0 && w->WeaponType != WeaponType::Gun_Laser) { EXPECT_GE(w->BulletRadius, 0.04f); }
+        if (w->BulletID != 0 && w->WeaponType != WeaponType::Gun_Laser) {
+            EXPECT_GE(w->BulletRadius, 0.04f);
+        }
     }
     EXPECT_EQ(sounds.size(), 10u) << "each of the ten weapon sounds is used";
 }
@@ -471,14 +492,17 @@ TEST(ArenaTemplates, EnvHasTheFloorBackdropsSurfacesAndLight) {
     EXPECT_TRUE(bg->value("active", true));
     ASSERT_NE(Component(*bg, "MeshRenderer"), nullptr);
     EXPECT_EQ(Component(*bg, "MeshRenderer")->at("material"), "Materials/bg1");
-    for (int i = 1; i <= 5; ++i) { EXPECT_TRUE(MaterialExists("Materials/bg" + std::to_string(i))) << i; }
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(MaterialExists("Materials/bg" + std::to_string(i))) << i;
+    }
 
     const json* green = Child(env, "bgGreen");
     ASSERT_NE(green, nullptr);
     EXPECT_FALSE(green->value("active", true)) << "the green screen is off by default";
 
     // Aiming surfaces: Click behind the doll (which stands at z = 3.35), Check through it.
-    for (const auto& [name, layer] : std::vector<std::pair<std::string, std::string>>{{"click", "Click"}, {"check", "Check"}}) {
+    for (const auto& [name, layer] :
+         std::vector<std::pair<std::string, std::string>>{{"click", "Click"}, {"check", "Check"}}) {
         const json* surface = Child(env, name);
         ASSERT_NE(surface, nullptr) << name;
         EXPECT_EQ(surface->value("layer", ""), layer);

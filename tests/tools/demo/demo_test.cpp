@@ -71,7 +71,8 @@ TEST_F(DemoTest, ScreenshotShowsTheSceneAndTheChineseTitle) {
     for (int y = 380; y < 580; ++y)
         for (int x = 170; x < 370; ++x, ++total) {
             const std::uint8_t* p = at(x, y);
-            if (std::abs(p[0] - clear.r * 255) < 4 && std::abs(p[1] - clear.g * 255) < 4 && std::abs(p[2] - clear.b * 255) < 4)
+            if (std::abs(p[0] - clear.r * 255) < 4 && std::abs(p[1] - clear.g * 255) < 4 &&
+                std::abs(p[2] - clear.b * 255) < 4)
                 ++cleared;
         }
     EXPECT_EQ(cleared, 0) << "of " << total;
@@ -94,7 +95,7 @@ TEST_F(DemoTest, ScriptedTapClicksTheButtonAndPulsesHaptics) {
     const float x = button.x + button.width / 2, y = button.y + button.height / 2;
     platform::InputScript script;
     ASSERT_TRUE(script.Parse("2 tap " + std::to_string(x) + " " + std::to_string(y) + "\n" +  // on the button
-                             "5 tap 5 900\n" +                                               // elsewhere
+                             "5 tap 5 900\n" +                                                // elsewhere
                              "8 down " + std::to_string(x) + " " + std::to_string(y) + "\n" +
                              "9 drag 5 5\n10 up 5 5\n"))  // pressed, then slid off before lifting
         << script.ErrorReport();
