@@ -395,9 +395,19 @@ LogView* DevOverlay::logView() {
 
 void DevOverlayAttachWindow(SDL_Window* window, SDL_GLContext context) {
     OverlayState& s = State();
-    DestroyContext(s);
+    if (s.context && s.sdlInput) {
+        ImGui::SetCurrentContext(s.context);
+        ImGui_ImplSDL2_Shutdown();
+        s.sdlInput = false;
+    }
     s.window = window;
     s.gl = context;
+    // An overlay already open (a headless run makes its window only at its first capture) keeps
+    // the frame it has built and reads the window's input from now on.
+    if (s.context && window) {
+        ImGui::SetCurrentContext(s.context);
+        s.sdlInput = ImGui_ImplSDL2_InitForOpenGL(window, context);
+    }
 }
 
 void DevOverlayDetachWindow() {

@@ -115,6 +115,17 @@ TEST_F(Overlay, TakesThePressesThatStartOverItsPanesAndLeavesTheRest) {
     EXPECT_EQ(DevOverlay::logView(), nullptr);
 }
 
+TEST_F(Overlay, StaysOpenAndKeepsItsPanesWhenTheWindowArrivesLate) {
+    // A headless run makes its window only at the first capture, after the overlay has opened.
+    engine::platform::DevOverlayAttachWindow(nullptr, nullptr);
+    ASSERT_TRUE(DevOverlay::isOpen());
+    ASSERT_NE(DevOverlay::logView(), nullptr);
+    DevOverlay::BuildFrame();
+    EXPECT_TRUE(engine::platform::DevOverlayTakesEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 40, 40)))
+        << "its panes still take the presses over them";
+    EXPECT_TRUE(engine::platform::DevOverlayTakesEvent(MouseButton(SDL_MOUSEBUTTONUP, 40, 40)));
+}
+
 TEST_F(Overlay, FiguresCarryTheEngineRowsThenTheGames) {
     DevOverlay::SetGameFigures([](std::vector<engine::platform::Figure>& rows) { rows.push_back({"balls", "12"}); });
     for (int i = 0; i < 10; ++i) DevOverlay::RecordFrameMs(4.0);
