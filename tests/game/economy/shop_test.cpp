@@ -276,6 +276,20 @@ TEST_F(ShopWindowTest, GoldArrivingRefreshesAnOpenEntry) {
     EXPECT_EQ(CurrencyMgr::Instance().CurrentGold(), 0);
 }
 
+TEST_F(ShopWindowTest, ReachingALevelRefreshesTheOpenEntryItUnlocks) {
+    ShopWindow* shop = OpenShop();
+    ShopItemView& stick = View(shop, 1002);  // unlocks on level 2
+    ASSERT_EQ(Entry(1002).refShop.Stage, 2);
+    EXPECT_FALSE(stick.btnClick->interactable());
+    EXPECT_EQ(stick.txtCost->color, ToolMgr::HexToColor("DB37A5FF"));
+    SetLevel(2);  // the level changes while the shop stays open
+    EXPECT_TRUE(stick.btnClick->interactable());
+    EXPECT_EQ(stick.txtCost->color, ToolMgr::HexToColor("FFFFFFFF"));
+    stick.OnClick();
+    EXPECT_EQ(InUse(), Entry(1002).WeaponID());
+    EXPECT_TRUE(stick.imgChoose->activeSelf());
+}
+
 TEST_F(ShopWindowTest, ATrialEntryShowsItsMarkWithoutCoverAndATapUsesIt) {
     SetLevel(2);
     Entry(1014).SetTryLevel(2);

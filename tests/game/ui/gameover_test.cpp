@@ -121,6 +121,48 @@ TEST_F(SecondReward, AnAbandonedAdvertisementChangesNothingAndAPaidOneMultiplies
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
 }
 
+TEST_F(GameOver, TheArrowTurnsFiftyFiveDegreesASecondAndTurnsBackPastThirtySix) {
+    WinStage();
+    GameOverWindow* w = Window();
+    ASSERT_NE(w, nullptr);
+    // From upright, swinging out to the right.
+    w->curAngle = 0;
+    w->dir = 1;
+    const float step = 55.0f / 60.0f;
+    // 39 frames reach 35.75 degrees, the 40th passes 36 and turns the arrow back.
+    for (int k = 1; k <= 80; ++k) {
+        game.Frame();
+        const float expected = k <= 40 ? k * step : (80 - k) * step;
+        ASSERT_NEAR(w->curAngle, expected, 1e-3f) << "frame " << k;
+        ASSERT_EQ(w->dir, k < 40 ? 1 : -1) << "frame " << k;
+    }
+}
+
+TEST_F(SecondReward, ReopeningTheWindowPutsTheArrowUprightAndSwingsItAgain) {
+    WinStage();
+    GameOverWindow* w = Window();
+    game.Frames(50);  // past the right limit and on its way back
+    ASSERT_EQ(w->dir, -1);
+    ASSERT_TRUE(game.Click("GameOverWindow", "Root/RewardRoot/adRoot/btnAD")) << game.lastError;
+    Ads()->HandleShowReawrdResult("0");  // abandoned: the reward is still to be collected
+    ASSERT_FALSE(w->showArrowAnim);
+    ASSERT_TRUE(LevelMgr::Instance().isReward);
+    const float frozen = w->curAngle;
+    ASSERT_GT(std::fabs(frozen), 1.0f);
+    WindowMgr::Instance().CloseWindow("GameOverWindow");
+    game.Seconds(0.5f);
+    WindowMgr::Instance().OpenWindow("GameOverWindow");
+    EXPECT_TRUE(w->showArrowAnim);
+    EXPECT_EQ(w->curAngle, 0.0f);
+    EXPECT_EQ(w->dir, 1);
+    EXPECT_EQ(w->rewardMul, 1);
+    EXPECT_NEAR(std::remainder(w->arrowRT->localEulerAngles().z, 360.0f), 0.0f, 1e-4f);
+    game.Frame();
+    EXPECT_NEAR(w->curAngle, 55.0f / 60.0f, 1e-3f);
+    EXPECT_EQ(w->rewardMul, 5);
+    EXPECT_NEAR(std::remainder(w->arrowRT->localEulerAngles().z - 55.0f / 60.0f, 360.0f), 0.0f, 0.05f);
+}
+
 // The last stage of level 2 (not the first reward): the win brings the game to level 3.
 struct ThirdLevel : GameOver, testing::WithParamInterface<const char*> {
     void Prepare() override {

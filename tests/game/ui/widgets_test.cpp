@@ -57,6 +57,24 @@ TEST_F(WidgetTest, AnimTextJumpsOnSmallChangesAndCountsOnLargeOnes) {
     EXPECT_EQ(label.curValue, 5000);
 }
 
+TEST_F(WidgetTest, AnimTextJumpsUpToThreeEitherWayAndCountsFromFour) {
+    struct Case {
+        int change;
+        bool jumps;
+    };
+    for (const Case& c : {Case{3, true}, Case{-3, true}, Case{4, false}, Case{-4, false}}) {
+        AnimText& label = UiObject("txtCount")->AddComponent<AnimText>();
+        label.SetTarget(1000);  // the first value always jumps
+        ASSERT_EQ(label.curValue, 1000);
+        label.SetTarget(1000 + c.change);
+        EXPECT_EQ(label.curValue, c.jumps ? 1000 + c.change : 1000) << c.change;
+        EXPECT_EQ(label.text(), std::to_string(c.jumps ? 1000 + c.change : 1000)) << c.change;
+        Frames(19);  // a count ends after 0.3 s
+        EXPECT_EQ(label.curValue, 1000 + c.change) << c.change;
+        label.gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(WidgetTest, ButtonScaleReactsOnlyWhereItsSwitchesAllow) {
     engine::GameObject* go = UiObject("btn");
     go->AddComponent<engine::Image>();

@@ -368,6 +368,46 @@ TEST_F(WindowsTest, LevelListUnlocksUpToTheFurthestPointAndATapChoosesThatStage)
     EXPECT_TRUE(chosen.empty());
 }
 
+TEST_F(WindowsTest, LevelCellsBehindTheFurthestPointAreOpenAndOnlyThePlayedStageIsCurrent) {
+    // Playing level 2, stage 2 again while the furthest point is level 4, stage 3.
+    LocalSave::SetInt(LevelMgr::UNLOCK_LEVEL, 4);
+    LocalSave::SetInt(LevelMgr::UNLOCK_STAGE_LEVEL, 2);
+    LocalSave::SetInt(LevelMgr::LEVEL, 2);
+    LocalSave::SetInt(LevelMgr::STAGE_LEVEL, 1);
+    InitLevels();
+    WindowMgr::Instance().OpenWindow("LevelChooseWindow");
+    engine::CircularScroll& list = *LevelChooseWindow::Instance()->circularScroll;
+    Frames(2);
+    // Cells 1-5 are level 1, 6-10 level 2, 11-15 level 4.
+    std::vector<int> seen;
+    for (const CellState& c : VisibleCells(list)) {
+        SCOPED_TRACE(c.id);
+        seen.push_back(c.id);
+        EXPECT_EQ(c.state, c.id == 7    ? LevelChooseState::Current
+                           : c.id <= 13 ? LevelChooseState::Unlock
+                                        : LevelChooseState::Lock);
+    }
+    for (const int id : {6, 7, 8, 13, 14}) EXPECT_NE(std::find(seen.begin(), seen.end(), id), seen.end()) << id;
+    EXPECT_TRUE(list.CellOf(7)->transform()->Find("imgChoose")->gameObject()->activeSelf());
+    EXPECT_FALSE(list.CellOf(13)->transform()->Find("imgChoose")->gameObject()->activeSelf());
+    EXPECT_FALSE(list.CellOf(13)->transform()->Find("imgDark")->gameObject()->activeSelf());
+    EXPECT_TRUE(list.CellOf(14)->transform()->Find("imgDark")->gameObject()->activeSelf());
+}
+
+TEST_F(WindowsTest, StartButtonPlaysItsOwnClickSoundNotThePlainOne) {
+    InitLevels();
+    GameStateMgr::Instance().SwitchState(GameState::Main);
+    SoundMgr& sounds = *SoundMgr::Instance();
+    const int before = sounds.playedCount();
+    Tap("MainWindow", "Root/btnStart");
+    ASSERT_EQ(sounds.playedCount(), before + 1);
+    // An effect does not play twice within 0.1 s: the start click's own sound is the one held back.
+    sounds.PlaySound("ClickUse");
+    EXPECT_EQ(sounds.playedCount(), before + 1) << "the start button did not play \"ClickUse\"";
+    sounds.PlaySound("Click");
+    EXPECT_EQ(sounds.playedCount(), before + 2) << "the start button played the plain click";
+}
+
 TEST_F(WindowsTest, PauseWindowGoesHomeThroughLoadingAndBothOtherButtonsReturnToTheBattle) {
     InitLevels();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
