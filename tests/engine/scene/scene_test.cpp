@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/base/log.h"
 #include "engine/scene/messages.h"
 #include "scene_fixture.h"
@@ -134,9 +136,18 @@ TEST_F(SceneTest, DestroyImmediateDuringUpdateSkipsTheVictim) {
 
 TEST_F(SceneTest, HandleOfReusedSlotStaysNull) {
     Ref<GameObject> old(GameObject::Create("old"));
+    const std::uint32_t slot = old->slotIndex(), generation = old->slotGeneration();
     Object::DestroyImmediate(old.Get());
-    GameObject* fresh = GameObject::Create("fresh");  // likely reuses the slot
+    // New objects take the freed slots: one of the next few lands on the old object's slot.
+    GameObject* fresh = nullptr;
+    for (int i = 0; i < 4 && !fresh; ++i) {
+        GameObject* made = GameObject::Create("fresh");
+        if (made->slotIndex() == slot) fresh = made;
+    }
+    ASSERT_NE(fresh, nullptr) << "the freed slot was not reused";
+    EXPECT_NE(fresh->slotGeneration(), generation);
     EXPECT_FALSE(old);
+    EXPECT_EQ(old.Get(), nullptr);
     EXPECT_EQ(Ref<GameObject>(fresh).Get(), fresh);
 }
 

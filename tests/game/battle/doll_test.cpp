@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "engine/base/random.h"
@@ -394,9 +396,20 @@ TEST(RoleData, ALaterRecordWinsAndAMissingFileLeavesTheTableEmpty) {
     const auto records =
         RoleDataMgr::GetData(R"({"target":[{"ballKey":"0_0","near1StrList":["0_1"],"near2StrList":[]},)"
                              R"({"ballKey":"0_1","near1StrList":["0_0"],"near2StrList":["0_2"]},)"
-                             R"({"ballKey":"0_0","near1StrList":["0_2","0_3"],"near2StrList":["0_4"]}]})");
+                             R"({"ballKey":"0_0","near1StrList":[],"near2StrList":["0_1"]}]})");
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1].near2StrList, std::vector<std::string>{"0_2"});
+    // The second record of 0_0 replaces the first in its place; 0_2 names no record and is dropped.
+    const RoleDataTable table = RoleDataTable::FromRecords(records);
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table.Find(0, 0), 0);
+    ASSERT_EQ(table.Find(0, 1), 1);
+    EXPECT_TRUE(table.Ring(0, 0).empty()) << "the earlier first ring is gone";
+    EXPECT_EQ(std::vector<std::uint16_t>(table.Ring(0, 1).begin(), table.Ring(0, 1).end()),
+              std::vector<std::uint16_t>{1});
+    EXPECT_EQ(std::vector<std::uint16_t>(table.Ring(1, 0).begin(), table.Ring(1, 0).end()),
+              std::vector<std::uint16_t>{0});
+    EXPECT_TRUE(table.Ring(1, 1).empty());
 
     DollLab lab(OnePart(2));  // the doll's build has emptied the table
     RoleDataMgr& data = RoleDataMgr::Instance();

@@ -63,7 +63,14 @@ TEST_F(CoreTest, MissingComponentIsCreatedOnObjectNamedAfterClass) {
     EXPECT_EQ(ran, 1);
     // A destroyed instance is replaced by a new one on the next request.
     engine::Object::DestroyImmediate(engine::GameObject::Find("CoDelegator"));
-    EXPECT_TRUE(CoDelegator::Instance());
+    ASSERT_FALSE(engine::GameObject::Find("CoDelegator"));
+    CoDelegator* replacement = CoDelegator::Instance();
+    engine::GameObject* go = engine::GameObject::Find("CoDelegator");
+    ASSERT_TRUE(go) << "the request made a new object named after the class";
+    EXPECT_EQ(go->GetComponent<CoDelegator>(), replacement);
+    CoDelegator::Coroutine(routine(&ran));
+    engine::Scene::Current().RunFrame(engine::Time::fixedDeltaTime);
+    EXPECT_EQ(ran, 2) << "the new instance runs routines";
 }
 
 TEST(LocalSaveBools, StoredAsOneAndZeroAndOnlyOneReadsTrue) {

@@ -117,11 +117,15 @@ TEST(Analytics, EventIsFlatJsonOfStringsInInsertionOrderThenEventId) {
     EXPECT_EQ(host->calls[0].args, std::vector<std::string>{R"({"level":"3","weapon":"1005","eventId":"start"})"});
     EXPECT_FALSE(UmManager::sendUmEvent("start", {{"eventId", "x"}}));
     EXPECT_EQ(host->calls.size(), 1u);
-    // Two reads of the remote configuration: distinct records, same defaults.
-    const RemoteData a = HW().GetRemoteData(), b = HW().GetRemoteData();
-    EXPECT_NE(&a, &b);
+    // Each read of the remote configuration is a copy of the defaults: changing one changes no later read.
+    RemoteData a = HW().GetRemoteData();
     EXPECT_EQ(a.ab_experiment_group, "none");
     EXPECT_EQ(a.weaponPrice + a.joyStick + a.holdRelease + a.levelNewWeapon, 0);
+    a.ab_experiment_group = "changed";
+    a.weaponPrice = 7;
+    const RemoteData b = HW().GetRemoteData();
+    EXPECT_EQ(b.ab_experiment_group, "none");
+    EXPECT_EQ(b.weaponPrice, 0);
     engine::NativeHost::Set(nullptr);
 }
 

@@ -30,8 +30,7 @@ TEST(Dial, EachZoneLimitBelongsToTheNextZone) {
     };
     for (const Case& c : {Case{0, 5}, Case{7.4f, 5}, Case{7.5f, 4}, Case{18.4f, 4}, Case{18.5f, 3}, Case{29.4f, 3},
                           Case{29.5f, 2}, Case{36, 2}, Case{37, 2}}) {
-        EXPECT_EQ(GameOverWindow::DialMultiplier(std::fabs(c.angle)), c.mul) << c.angle;
-        EXPECT_EQ(GameOverWindow::DialMultiplier(std::fabs(-c.angle)), c.mul) << -c.angle;
+        EXPECT_EQ(GameOverWindow::DialMultiplier(c.angle), c.mul) << c.angle;
     }
 }
 
@@ -49,6 +48,13 @@ TEST_F(GameOver, TheArrowSwingsBetweenTheLimitsAndTheAmountFollowsIt) {
         lo = std::min(lo, w->curAngle);
         hi = std::max(hi, w->curAngle);
         ASSERT_EQ(w->rewardMul, GameOverWindow::DialMultiplier(std::fabs(w->curAngle)));
+        // Both sides of the dial pay alike: ×2 at either end, ×5 around the middle.
+        if (std::fabs(w->curAngle) >= 29.5f) {
+            ASSERT_EQ(w->rewardMul, 2) << w->curAngle;
+        }
+        if (std::fabs(w->curAngle) < 7.5f) {
+            ASSERT_EQ(w->rewardMul, 5) << w->curAngle;
+        }
         ASSERT_EQ(w->txtADMul->text(), std::to_string(500 * w->rewardMul));
         ASSERT_NEAR(std::remainder(w->arrowRT->localEulerAngles().z - w->curAngle, 360.0f), 0.0f, 0.05f);
     }
@@ -218,7 +224,12 @@ TEST_F(GameOver, TheStripOffersTheCheapestGoldWeaponsAndFollowsTheGold) {
     GameOverWindow* w = Window();
     ASSERT_EQ(w->itemProxyList.size(), 3u);
     EXPECT_FALSE(w->weaponSelectGO->activeSelf());
-    EXPECT_EQ(w->rewardRootRT->anchoredPosition, engine::Vector2(0, w->rewardHideY));
+    EXPECT_EQ(w->rewardRootRT->anchoredPosition, engine::Vector2(0, 300)) << "the hidden strip leaves the reward high";
+    w->SetWeaponSelect(true);
+    EXPECT_TRUE(w->weaponSelectGO->activeSelf());
+    EXPECT_EQ(w->rewardRootRT->anchoredPosition, engine::Vector2(0, 0));
+    w->SetWeaponSelect(false);
+    EXPECT_EQ(w->rewardRootRT->anchoredPosition, engine::Vector2(0, 300));
     WeaponChooseItemView& axe = *w->itemProxyList[0];
     EXPECT_EQ(axe.shopItemInfo->refShop.ShopId, 1003);
     EXPECT_EQ(axe.txtCost->text(), "600");

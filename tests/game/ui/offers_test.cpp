@@ -277,7 +277,7 @@ TEST_F(VipOffer, AMissingDollTemplateShowsTheFirstRewardDoll) {
     EXPECT_EQ(w->itemGO->name(), "UIDoll3001(Clone)");
 }
 
-TEST_F(VipOffer, SkipPassesOverTheRewardLevelWithAnInterstitialAndAPaidVideoEntersIt) {
+TEST_F(VipOffer, AnAbandonedVideoKeepsTheOfferAndSkipPassesOverTheRewardLevel) {
     int skipped = 0, entered = 0;
     Send::RegisterMsg(SendType::SkipVipLevel, {this, 1, [&](const MsgArgs&) { ++skipped; }});
     Send::RegisterMsg(SendType::EnterVipLevel, {this, 2, [&](const MsgArgs&) { ++entered; }});
@@ -285,11 +285,26 @@ TEST_F(VipOffer, SkipPassesOverTheRewardLevelWithAnInterstitialAndAPaidVideoEnte
     ASSERT_TRUE(game.Click("VipEnterWindow", "Root/bgBlack/btnAD")) << game.lastError;
     EXPECT_EQ(Ads()->aDType, ADType::rewarded_video_enterVip);
     Ads()->HandleShowReawrdResult("0");
-    EXPECT_TRUE(IsOpen("VipEnterWindow"));
+    EXPECT_TRUE(IsOpen("VipEnterWindow")) << "an abandoned video leaves the offer open";
+    EXPECT_EQ(entered, 0);
     ASSERT_TRUE(game.Click("VipEnterWindow", "Root/bgBlack/btnSkip")) << game.lastError;
     EXPECT_EQ(skipped, 1);
     EXPECT_EQ(entered, 0);
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Loading);
+    EXPECT_FALSE(IsOpen("VipEnterWindow"));
+}
+
+TEST_F(VipOffer, APaidVideoEntersTheRewardLevel) {
+    int skipped = 0, entered = 0;
+    Send::RegisterMsg(SendType::SkipVipLevel, {this, 1, [&](const MsgArgs&) { ++skipped; }});
+    Send::RegisterMsg(SendType::EnterVipLevel, {this, 2, [&](const MsgArgs&) { ++entered; }});
+    Open();
+    ASSERT_TRUE(game.Click("VipEnterWindow", "Root/bgBlack/btnAD")) << game.lastError;
+    EXPECT_EQ(Ads()->aDType, ADType::rewarded_video_enterVip);
+    EXPECT_EQ(entered, 0) << "not before the video is paid";
+    Ads()->HandleShowReawrdResult("1");
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(skipped, 0);
     EXPECT_FALSE(IsOpen("VipEnterWindow"));
 }
 

@@ -45,13 +45,6 @@ const WindowButtons kWindows[] = {
       "Root/btnRoot/btnAB", "Root/btnRoot/btnAB2"}},
 };
 
-// A window of a later part of the game was asked for by name: it opened, or its template is
-// still missing and the registry said so.
-bool Requested(const LogCapture& log, const std::string& window) {
-    return WindowMgr::Instance().IsOpen(window) ||
-           LogCapture::Has(log.errors, "open window fail window is null " + window);
-}
-
 TEST_F(WindowsTest, EveryButtonIsReachableAtItsPathAndNothingIsMissing) {
     InitLevels();
     log.Clear();
@@ -190,18 +183,19 @@ TEST_F(WindowsTest, MenuButtonsLeadOnAndLaterWindowsAreCalledByName) {
     EXPECT_FALSE(IsOpen("LevelChooseWindow"));
     EXPECT_TRUE(IsOpen("MainWindow"));
 
-    // The shop and the battle screen are other parts of the game: they are asked for by name.
+    // The shop and the battle screen are opened by name from their own templates.
     log.Clear();
     Tap("MainWindow", "Root/btnStore");
     EXPECT_FALSE(IsOpen("MainWindow"));
-    EXPECT_TRUE(Requested(log, "ShopWindow"));
+    EXPECT_TRUE(IsOpen("ShopWindow"));
     WindowMgr::Instance().CloseWindow("ShopWindow");
     WindowMgr::Instance().OpenWindow("MainWindow");
     Tap("MainWindow", "Root/btnStart");
     EXPECT_EQ(GameStateMgr::Instance().curState, GameState::Battle);
     EXPECT_EQ(BattleMgr::Instance().State(), BattleState::Game);
     EXPECT_FALSE(IsOpen("MainWindow"));
-    EXPECT_TRUE(Requested(log, "BattleWindow"));
+    EXPECT_TRUE(IsOpen("BattleWindow"));
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
 TEST_F(WindowsTest, SwitchesShowTheStoredStateAndSlideWhenTapped) {
@@ -425,7 +419,7 @@ TEST_F(WindowsTest, PauseWindowGoesHomeThroughLoadingAndBothOtherButtonsReturnTo
         log.Clear();
         Tap("PauseWindow", path);
         EXPECT_FALSE(IsOpen("PauseWindow"));
-        EXPECT_TRUE(Requested(log, "BattleWindow")) << "the battle window is asked for again";
+        EXPECT_TRUE(IsOpen("BattleWindow")) << "the battle window opens again";
     }
     EXPECT_TRUE(order.empty());
     WindowMgr::Instance().OpenWindow("PauseWindow");
