@@ -48,12 +48,7 @@ struct BattleFlow : testing::Test {
     }
     void Start() { ASSERT_TRUE(game.Click("MainWindow", "Root/btnStart")) << game.lastError; }
     // Knock every ball of the doll off, one contact hit each, as a blade would.
-    void BeatDoll() {
-        std::vector<MiniBallProxy*> balls;
-        for (const auto& [key, ball] : Doll().miniBallDic) balls.push_back(ball);
-        for (MiniBallProxy* ball : balls)
-            if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
-    }
+    void BeatDoll() { ASSERT_TRUE(game.KnockOffEveryBall()); }
 };
 
 TEST_F(BattleFlow, TheStartButtonOpensTheBattleOverTheDoll) {

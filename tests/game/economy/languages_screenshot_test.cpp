@@ -107,12 +107,7 @@ TEST_P(EveryWindow, ShowsItsCaptionsInsideTheirRectangles) {
     Look("PauseWindow");
     ASSERT_TRUE(game.Click("PauseWindow", "Root/btnContinue")) << game.lastError;
     game.Seconds(0.5f);
-    DollInfo* doll = DollMgr::Instance().curDollInfo;
-    ASSERT_NE(doll, nullptr);
-    std::vector<MiniBallProxy*> balls;
-    for (const auto& [key, ball] : doll->miniBallDic) balls.push_back(ball);
-    for (MiniBallProxy* ball : balls)
-        if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+    ASSERT_TRUE(game.KnockOffEveryBall());
     game.Seconds(3.0f);
     Look("GameOverWindow");
     WindowMgr::Instance().CloseWindow("GameOverWindow");

@@ -22,7 +22,11 @@
 #include "engine/ui/event_system.h"
 #include "game/app/first_scene.h"
 #include "game/app/launch.h"
+#include "game/battle/ball_cluster.h"
+#include "game/battle/doll_info.h"
+#include "game/battle/doll_mgr.h"
 #include "game/core/game_state_mgr.h"
+#include "game/core/send.h"
 #include "game/core/singleton.h"
 #include "game/economy/settings_mgr.h"
 #include "game/ui/window_mgr.h"
@@ -146,4 +150,15 @@ engine::Vector2 GameHarness::ScreenPoint(const engine::Vector3& world) {
     if (!camera) return {0, 0};
     const engine::Vector3 p = camera->WorldToScreenPoint(world);
     return {p.x, p.y};
+}
+
+bool GameHarness::KnockOffEveryBall() {
+    DollInfo* doll = DollMgr::Instance().curDollInfo;
+    if (!doll) return false;
+    // A copy: a hit may change the map.
+    std::vector<MiniBallProxy*> balls;
+    for (const auto& [key, ball] : doll->miniBallDic) balls.push_back(ball);
+    for (MiniBallProxy* ball : balls)
+        if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+    return true;
 }

@@ -56,6 +56,9 @@ public:
     void Frames(int count);
     /// Frames for that many seconds of game time (rounded to whole frames).
     void Seconds(float seconds);
+    /// Knock every ball of the doll in play off, one contact hit each, as a blade would; false
+    /// when no doll is in play.
+    bool KnockOffEveryBall();
 
     /// Pointer events delivered at the start of the next frame, as a finger would.
     void Press(engine::Vector2 at) { Queue(engine::PointerPhase::Down, at); }

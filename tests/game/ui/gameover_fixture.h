@@ -39,12 +39,7 @@ struct GameOverFixture : testing::Test {
     void WinStage() {
         GameHarness& g = game;
         ASSERT_TRUE(g.Click("MainWindow", "Root/btnStart")) << g.lastError;
-        DollInfo* doll = DollMgr::Instance().curDollInfo;
-        ASSERT_NE(doll, nullptr);
-        std::vector<MiniBallProxy*> balls;
-        for (const auto& [key, ball] : doll->miniBallDic) balls.push_back(ball);
-        for (MiniBallProxy* ball : balls)
-            if (!ball->isBallFall) Send::SendMsg(SendType::BulletHit, {ball->gameObject(), 0.0f});
+        ASSERT_TRUE(g.KnockOffEveryBall());
         g.Seconds(1.6f);
         ASSERT_EQ(GameStateMgr::Instance().curState, GameState::GameOver);
         ASSERT_TRUE(
